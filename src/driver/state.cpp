@@ -1,0 +1,37 @@
+#include "driver/state.h"
+
+#include <iostream>
+
+namespace lotrema {
+
+SimulationState::SimulationState() {
+  console = &std::cout;
+  prt = &discard;
+  // Month lengths of the calendar (February of a year divisible by 4 gets its
+  // 29th day from the calendar advance itself).
+  const float lengths[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  for (int m = 1; m <= 12; ++m) month_length(m) = lengths[m - 1];
+  // Coefficients of Hunt's approximation of the dispersion relation, stored to
+  // five significant decimals.
+  const float hunt[9] = {0.66667f, 0.35555f, 0.16084f, 0.0632f, 0.02174f,
+                         0.00654f, 0.00171f, 0.00039f, 0.00011f};
+  for (int k = 1; k <= 9; ++k) DHUNT(k) = hunt[k - 1];
+  // No detached breakwater anywhere until the breakwater set-up builds one.
+  YBW.fill(99999.0f);
+  wave_file_name.resize(1);
+  wave_stream.resize(1);
+  wave_line.resize(1);
+}
+
+SimulationState::DredgeEvent& SimulationState::dredge(int inlet, int slot) {
+  if (dredge_table.empty())
+    dredge_table.resize(static_cast<std::size_t>(kMaxInlets) * kMaxDredgeSlots);
+#ifdef LOTREMA_BOUNDS_CHECK
+  if (inlet < 1 || inlet > kMaxInlets) one_based_index_fault(inlet, kMaxInlets);
+  if (slot < 1 || slot > kMaxDredgeSlots) one_based_index_fault(slot, kMaxDredgeSlots);
+#endif
+  return dredge_table[static_cast<std::size_t>(inlet - 1) * kMaxDredgeSlots +
+                      static_cast<std::size_t>(slot - 1)];
+}
+
+}  // namespace lotrema

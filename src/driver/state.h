@@ -1,0 +1,346 @@
+// The simulation state: every piece of model data of a run lives in this one
+// record, passed by reference to each operation. Arrays keep the model's
+// 1-based cell (1..N) and boundary (1..N+1) numbering; boundary i lies between
+// cells i-1 and i. Reals are 32-bit floats where the model works in 32 bits and
+// doubles where it works in 64 (the shoreline Y, sources, bypass rates).
+//
+// The record is created zero-filled once, before anything else runs, and is
+// never resized: every table has a fixed capacity. Only the two very large
+// tables (wave event dates and dredging events) are allocated on demand, when
+// a configuration needs them, and never beyond their capacity.
+#pragma once
+
+#include <cstdint>
+#include <fstream>
+#include <iosfwd>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "driver/one_based.h"
+
+namespace lotrema {
+
+// Capacities of the tables.
+inline constexpr int kMaxCells = 4000;
+inline constexpr int kMaxBoundaries = kMaxCells + 1;
+inline constexpr int kMaxGroinsPerKind = 250;
+inline constexpr int kMaxMergedGroins = 2 * kMaxGroinsPerKind;
+inline constexpr int kMaxBreakwaters = 125;
+inline constexpr int kMaxBreakwaterTips = 2 * kMaxBreakwaters + 2;  // plus the two end markers
+inline constexpr int kMaxTips = 1000;
+inline constexpr int kMaxPrintMoments = 500;
+inline constexpr int kMaxFills = 250;
+inline constexpr int kMaxBypass = 250;
+inline constexpr int kMaxInlets = 250;
+inline constexpr int kMaxSeawalls = 4000;
+inline constexpr int kMaxStations = 4001;
+inline constexpr int kMaxWaveEvents = 1000000;
+inline constexpr int kMaxDredgeSlots = 25000;  // per inlet; slot 1 is never used
+inline constexpr int kMaxDxValues = 4000;
+
+template <class T>
+using CellArray = OneBased<T, kMaxCells>;
+template <class T>
+using BoundaryArray = OneBased<T, kMaxBoundaries>;
+
+// Markers of the grid ends in the tip lists of the diffracting structures.
+inline constexpr int kLeftEndMarker = -1;
+inline constexpr int kRightEndMarker = -2;
+inline constexpr int kRightEndSortKey = 9998;  // the right end while lists are merged
+
+// Running calendar position. The position within the day is kept in whole
+// seconds so that a day of STEPSDAY steps ends exactly on midnight; a running
+// fractional day would drift (24 additions of 1/24 in 32-bit reals fall short
+// of a whole day).
+struct CalendarPosition {
+  int year = 0;
+  int month = 0;
+  int day = 0;                // whole day of the month
+  int seconds_into_day = 0;   // 0..86399
+  bool day_latch = true;      // keeps the yearly report from firing twice in one day
+  bool year_latch = false;
+  int rollovers = 0;          // changes from December to January since the start
+  bool first_step = true;
+};
+
+// Detached breakwater segment, built at start-up for the shoreline update.
+struct BreakwaterSegment {
+  int first_cell = 0;
+  int last_cell = 0;
+  int groin_connection = 0;  // 0 none, 1 groin at the left end, 2 at the right end
+};
+
+struct SimulationState {
+  SimulationState();
+  SimulationState(const SimulationState&) = delete;
+  SimulationState& operator=(const SimulationState&) = delete;
+
+  // ---- Console and print file -------------------------------------------
+  std::ostream* console = nullptr;     // standard output unless a test redirects it
+  std::ostream* prt = nullptr;         // the print file, or a discarding stream
+  std::ostream discard{nullptr};       // swallows print output when no print file is kept
+  std::ofstream print_file;            // backing file of prt when PRFILE is given
+  std::string config_name;             // configuration file name as given
+
+  // ---- Run control and calendar -----------------------------------------
+  float DT = 0.0f;
+  int NTS = 0;
+  int IT = 0;
+  int SIMDATS = 0;
+  int SIMDATE = 0;
+  CalendarPosition cal;
+  int CURDATE = 0;
+  int NEXTDATE = 0;
+  float STEPSDAY = 0.0f;
+  float DAYSTEP = 0.0f;
+  float DTSAVE = 0.0f;
+  int NSAVE = 0;
+  float run_days_steps = 0.0f;  // Days x STEPSDAY before rounding (boundary movement period 1)
+  bool ntsFromDays = false;     // NTS came from the two dates (else from the step-count rule)
+  OneBased<float, 12> month_length;
+  int ERRFLAG = 0;
+  int ISSTART = 1;
+  std::string TITLE;  // text(64)
+
+  // ---- Unit system ------------------------------------------------------
+  int unit_system = 2;      // 1 metric, 2 feet
+  bool feet = false;
+  float length_factor = 1.0f;
+  float yard_factor = 1.0f;
+  float wave_height_factor = 0.0f;
+  std::string length_unit_text;  // text(6): "(ft)  " or "(m)   " as configured
+  std::string volume_unit_text;  // "(ft^3)" or "(m^3) "
+  std::string wave_unit_text;    // text(6)
+
+  // ---- Grid and shorelines ----------------------------------------------
+  int N = 0;
+  int NX = 0;
+  float X0 = 0.0f;
+  float AZIMUTH = 0.0f;
+  float AZIMUTH90 = 0.0f;  // AZIMUTH - 90
+  BoundaryArray<float> DX;   // 1..N+1 (N+1 repeats N for a file grid)
+  int ndx_values = 0;        // number of values on the DX line
+  std::string DXFILE;
+  bool variable_grid = false;  // widths from the cell-width file
+  CellArray<float> XB;
+  CellArray<double> Y;
+  CellArray<double> YOLD;
+  CellArray<double> YINIT;   // shoreline at the start, working frame (for change reports)
+  CellArray<double> YMAX;    // seawardmost position reached
+  CellArray<double> YMIN;    // landwardmost position reached
+  CellArray<float> YREG;
+  CellArray<float> YREG0;
+  BoundaryArray<float> REGANG;
+  CellArray<double> YBRIDGE;
+  BoundaryArray<float> YBW;   // detached breakwater line (99999 none)
+  BoundaryArray<float> YBW0;
+  BoundaryArray<float> YBWX;
+  BoundaryArray<int> BWFLAG;
+  CellArray<float> YSW;       // seawall line
+  std::string INIFILE;
+  std::string REGFILE;
+  std::ifstream ini_stream;
+  std::ifstream reg_stream;
+
+  // ---- Physical constants and coefficients -------------------------------
+  float GRAV = 9.806f;
+  float PI = 3.141593f;
+  OneBased<float, 9> DHUNT;
+  float K1 = 0.5f;
+  float K2 = 0.25f;
+  float GAMMA = 0.78f;
+  float HAMP = 1.0f;
+  float THETAAMP = 1.0f;
+  float THETADEL = 0.0f;  // radians
+  int ISMOOTH = 11;
+  int IREG = 0;
+  int WAVREGANG = 0;
+  int IWAVREGSMOOTH = 0;
+  float D50 = 0.0f;
+  float BERMHT = 0.0f;
+  float DCLOS = 0.0f;
+  int NWAVES = 1;
+  float CSED = 2.3620731830596924f;
+  float A1 = 0.0f;
+  float A2 = 0.0f;
+  float ADEAN = 0.0f;
+  float TANB = 0.0f;
+
+  // ---- Lateral boundary conditions ---------------------------------------
+  int LBCTYPE = 0;
+  int RBCTYPE = 0;
+  float LMOVY = 0.0f;
+  float RMOVY = 0.0f;
+  int LMOVPER = 0;
+  int RMOVPER = 0;
+  float LGROINY = 0.0f;
+  float RGROINY = 0.0f;
+  float YL = 0.0f;  // left-end movement per step, metres
+  float YR = 0.0f;  // right-end movement per step, metres
+
+  // ---- Groins -------------------------------------------------------------
+  int NNDG = 0;
+  OneBased<int, kMaxGroinsPerKind> IXNDG;
+  OneBased<float, kMaxGroinsPerKind> YNDG, PNDG;
+  int nYNDG = 0, nPNDG = 0;
+  int NDG = 0;
+  OneBased<int, kMaxGroinsPerKind> IXDG;
+  OneBased<float, kMaxGroinsPerKind> YDG, DDG, PDG;
+  int nYDG = 0, nDDG = 0, nPDG = 0;
+  float last_DDG = 0.0f;
+  bool ndg_present = false;   // non-diffracting groins present
+  bool dg_present = false;    // diffracting groins present
+  int NGROIN = 0;             // merged groin list, in boundary order
+  OneBased<int, kMaxMergedGroins> IG;      // groin boundary
+  OneBased<float, kMaxMergedGroins> YG;    // tip position
+  OneBased<float, kMaxMergedGroins> PG;    // permeability
+  OneBased<int, kMaxMergedGroins> GCONN;   // connection to a detached breakwater
+  OneBased<float, kMaxMergedGroins> GBYP;  // transmission factor of the step
+  OneBased<float, kMaxMergedGroins> QG;    // groin transport of the step
+  int dg_entries = 0;         // entries the diffracting groins give to the tip list
+  BoundaryArray<int> ISTRUCT;
+
+  // ---- Detached breakwaters ----------------------------------------------
+  int NDB = 0;
+  OneBased<int, kMaxBreakwaters> DBI1, DBI2, KTMETDB, PDB;
+  OneBased<float, kMaxBreakwaters> DBY1, DBY2, DBDEP1, DBDEP2, TRANDB, HDB, BDB, SSDB, SHSDB,
+      D50DB, KT0;
+  int nDBY1 = 0, nDBDEP1 = 0, nDBI2 = 0, nDBY2 = 0, nDBDEP2 = 0, nTRANDB = 0, nKTMETDB = 0,
+      nHDB = 0, nBDB = 0, nSSDB = 0, nSHSDB = 0, nD50DB = 0;
+  int IDB1 = 0;
+  int KTRANS = 0;  // transmission switch: 1 computed, 0 the given coefficients
+  bool db_present = false;
+  int NBWTIP = 0;  // breakwater tip list, markers included
+  OneBased<int, kMaxBreakwaterTips> IBWTIP;
+  OneBased<float, kMaxBreakwaterTips> YBWTIP, DBWTIP;
+  OneBased<BreakwaterSegment, kMaxBreakwaters> bw_segment;
+
+  // ---- Tip list and interval list of the diffracting structures ----------
+  int NTIP = 0;
+  OneBased<int, kMaxTips> JTIP;
+  OneBased<float, kMaxTips> YTIP, DTIP;
+  OneBased<int, kMaxTips> TIPSKIP;
+  int structure_count = 0;
+  int NKTL = 0;                       // number of intervals
+  OneBased<float, kMaxTips> KTL;      // transmission coefficient per interval
+  OneBased<int, kMaxTips> interval_order;
+  int partial_count = 0;
+  BoundaryArray<int> ICONN;           // connection flag per cell
+
+  // ---- Seawalls ------------------------------------------------------------
+  int NSW = 0;
+  OneBased<int, kMaxSeawalls> ISWBEG, ISWEND;
+  OneBased<float, kMaxSeawalls> SWY1, SWY2;
+  int nSWY1 = 0, nSWY2 = 0;
+  bool sw_present = false;
+  int solver_first = 1, solver_last = 0;
+
+  // ---- Beach fills and bypassing ------------------------------------------
+  int NBF = 0;
+  OneBased<int, kMaxFills> BFDATS, BFDATE, IBFS, IBFE;
+  OneBased<float, kMaxFills> YADD;
+  int nBFDATE = 0, nIBFS = 0, nIBFE = 0, nYADD = 0;
+  bool bf_present = false;
+  int NBP = 0;
+  OneBased<int, kMaxBypass> BPDATS, BPDATE, IBPS, IBPE;
+  OneBased<double, kMaxBypass> QBP;
+  int nBPDATE = 0, nIBPS = 0, nIBPE = 0, nQBP = 0;
+  CellArray<double> QSRC;
+
+  // ---- Inlets and dredging ---------------------------------------------------
+  int NINL = 0;
+  OneBased<int, kMaxInlets> IINLS, IINLE, IBYPL1, IBYPL2, IBYPR1, IBYPR2;
+  OneBased<std::string, kMaxInlets> INLNAME;
+  OneBased<int, kMaxInlets> inlet_named;
+  OneBased<float, kMaxInlets> VVSE, VVSF, VVSBL, VVSBR, VVSAL, VVSAR, VVSEQ, VVSFQ, VVSBQL,
+      VVSBQR, VVSAQL, VVSAQR, YINLL, YINLR, JBCL, JBCR;
+  int nIINLE = 0, nIBYPL1 = 0, nIBYPL2 = 0, nIBYPR1 = 0, nIBYPR2 = 0;
+  int nVVSE = 0, nVVSF = 0, nVVSBL = 0, nVVSBR = 0, nVVSAL = 0, nVVSAR = 0, nVVSEQ = 0,
+      nVVSFQ = 0, nVVSBQL = 0, nVVSBQR = 0, nVVSAQL = 0, nVVSAQR = 0, nYINLL = 0, nYINLR = 0;
+  bool inlets_present = false;
+  bool dredging_present = false;
+  OneBased<int, kMaxInlets> NDRED;  // events + 1 (slot 1 unused)
+  // Dredging event table, kMaxInlets x kMaxDredgeSlots, allocated on first use.
+  struct DredgeEvent {
+    int IMOR = 0, IDREDS = 0, IDREDE = 0;
+    float rate = 0.0f;
+  };
+  std::vector<DredgeEvent> dredge_table;
+  DredgeEvent& dredge(int inlet, int slot);  // allocates the table on first use
+  float DRDAY = 0.0f;
+  CellArray<int> INLCELL;
+
+  // ---- Wave stations and events -----------------------------------------------
+  int NUMWAVES = 0;          // value of the NUMWAVES line (0 when absent)
+  int numwaves_line = 0;     // 1 when a NUMWAVES line was read
+  int NSTATIONS = 0;         // number of WAVEID lines
+  OneBased<int, kMaxStations> WCELL;
+  OneBased<float, kMaxStations> WMDEP;
+  std::vector<std::string> wave_file_name;          // 1-based: entry 0 unused
+  std::vector<std::unique_ptr<std::ifstream>> wave_stream;  // 1-based: entry 0 unused
+  std::vector<long> wave_line;                       // lines read so far per station file
+  int NWE = 0;
+  std::vector<int> event_date;        // 1..NWE (entry 0 unused), allocated by the scan
+  std::vector<std::int16_t> event_time;
+  OneBased<float, kMaxStations> HZS, TS, ZZS;  // current event per station
+  float DTWAVE = 0.0f;     // wave time step, hours
+  int wave_ratio = 1;      // wave step / DT
+  int event_counter = 0;
+  bool cycle_warned = false;   // the cycling warning of the current wrap has been written
+  int rejected_angles = 0;
+
+  // ---- Water levels ----------------------------------------------------------
+  int NWL = 0;
+  std::string WLFILE;
+  std::ifstream wl_stream;
+  std::vector<int> wl_date;
+  std::vector<std::int16_t> wl_time;
+  std::vector<float> wl_level;
+  float DTWL = 0.0f;
+  int wl_ratio = 1;
+  int wl_index = 2;
+  float WLEVEL = 0.0f;  // water level in force
+
+  // ---- Offshore and breaking waves (per boundary unless noted) -----------------
+  BoundaryArray<float> HRF, TRF, ZRF, DRF, ZOFF, KRF, CGRF, CONTANG;
+  BoundaryArray<float> HB, ZB, KB, CGB;
+  CellArray<float> DLTZ;
+  BoundaryArray<float> HRF_saved, ZOFF_saved;
+  float HZ_saved = 0.0f, T_saved = 0.0f, ZZ_saved = 0.0f, ZZA_saved = 0.0f;
+  float HZ = 0.0f, T = 0.0f, ZZ = 0.0f, ZZA = 0.0f;
+  float OMEGA = 0.0f, OMEGA2G = 0.0f, THETA0 = 0.0f;
+  int steepness_state = 0;
+  bool step_calm = false;        // a boundary had no waves this step
+  bool step_skipped = false;     // the offshore angle was 90 degrees or more
+  bool step_has_waves = false;
+
+  // ---- Diffraction and the combined breaking waves --------------------------------
+  BoundaryArray<float> HBX, ZBX, CGX, HBD, ZBD, SBD;
+  BoundaryArray<int> NOGRAD;
+
+  // ---- Transport and shoreline change --------------------------------------------
+  BoundaryArray<float> SHORANG, CGBD, KBD, UM, Q, QBW, QRIGHT, QLEFT, QGROSS;
+  bool unstable_reported = false;
+  bool long_step_flag = false;
+  CellArray<float> long_step_change;
+
+  // ---- Output control and accumulations ------------------------------------------
+  bool PRTOUT = true;
+  bool PRWARN = true;
+  int prwarn_flag = 1;
+  int NOUT = 0;
+  OneBased<int, kMaxPrintMoments> PRDATE;
+  int print_moment_next = 1;       // first print moment not yet reported
+  std::string PRFILE;
+  std::string base_name;           // result-file base, ends with "."
+  bool thousands = false;          // the last anniversary report chose the "/1000" headings
+  BoundaryArray<float> VNET, VLEFT, VRIGHT, VGROSS;   // accumulated volumes, m3
+  BoundaryArray<float> stat_height, stat_angle, stat_transport;  // undiffracted statistics sums
+  int stat_count = 0;
+  std::ofstream result_file[6];    // slo, qtr, off, mqn, mqr, mql
+  bool results_open = false;
+};
+
+}  // namespace lotrema

@@ -1,0 +1,26 @@
+// Lotrema: one-line model of shoreline change with a reservoir model of tidal
+// inlets. Usage: lotrema CONFIGURATION-FILE
+#include <exception>
+#include <iostream>
+#include <memory>
+
+#include "driver/messages.h"
+#include "driver/run.h"
+#include "driver/state.h"
+
+int main(int argc, char** argv) {
+  std::ios::sync_with_stdio(false);
+  auto state = std::make_unique<lotrema::SimulationState>();
+  int status = lotrema::kExitFailure;
+  try {
+    status = lotrema::run_program(*state, argc, argv);
+  } catch (const lotrema::FatalError& e) {
+    std::cout << e.line() << '\n';
+    status = lotrema::kExitFailure;
+  } catch (const std::exception& e) {
+    std::cout << lotrema::fatal_line(e.what()) << '\n';
+    status = lotrema::kExitFailure;
+  }
+  std::cout.flush();
+  return status;
+}

@@ -1,0 +1,13 @@
+// The print file: banner, title and units, input echo, initial shoreline.
+#pragma once
+
+#include "driver/state.h"
+
+namespace lotrema {
+
+void write_banner(SimulationState& s);  // console box and the print-file banner
+void write_title_and_units(SimulationState& s);
+void write_input_echo(SimulationState& s);
+void write_initial_shoreline(SimulationState& s);
+
+}  // namespace lotrema

@@ -1,0 +1,8 @@
+// Placeholder: not built yet.
+#include "waves/diffraction.h"
+
+namespace lotrema {
+
+void diffract_waves(SimulationState&) {}
+
+}  // namespace lotrema

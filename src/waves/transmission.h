@@ -1,0 +1,10 @@
+// Wave transmission through detached breakwaters.
+#pragma once
+
+#include "driver/state.h"
+
+namespace lotrema {
+
+void compute_transmission(SimulationState& s);
+
+}  // namespace lotrema

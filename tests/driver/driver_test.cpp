@@ -1,0 +1,101 @@
+// The program as a user starts it: command lines it refuses, a missing
+// configuration file, a fatal error, and the fatal line itself.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "driver/messages.h"
+#include "driver/run.h"
+#include "support/test_support.h"
+
+namespace lotrema {
+namespace {
+
+using testing::lines_of;
+using testing::run_lotrema;
+using testing::ScratchDir;
+
+TEST(CommandLine, RefusesAnythingButOneArgument) {
+  ScratchDir dir;
+  dir.write("a.cfg", "LOTREMA:\n");
+  for (const auto& args : std::vector<std::vector<std::string>>{{}, {"a.cfg", "extra"}}) {
+    const auto run = run_lotrema(dir.path(), args);
+    EXPECT_EQ(run.status, kExitUsage);
+    EXPECT_EQ(run.output,
+              " Lotrema Model Execution\n"
+              " Please include a valid Lotrema configuration file on the command line.\n");
+  }
+}
+
+TEST(CommandLine, MissingConfigurationFileIsNamedPaddedTo256) {
+  ScratchDir dir;
+  const auto run = run_lotrema(dir.path(), {"absent.cfg"});
+  EXPECT_EQ(run.status, kExitUsage);
+  const auto lines = lines_of(run.output);
+  ASSERT_EQ(lines.size(), 2u);
+  std::string name = "absent.cfg";
+  name.resize(256, ' ');
+  EXPECT_EQ(lines[1], "  --> Cannot find the input file= " + name);
+}
+
+TEST(CommandLine, FatalErrorShowsErrorLineAndExitsOne) {
+  ScratchDir dir;
+  // A configuration without its header line is refused by the reader.
+  dir.write("plain.cfg", "TITLE: no header here\n");
+  const auto run = run_lotrema(dir.path(), {"plain.cfg"});
+  EXPECT_EQ(run.status, kExitFailure);
+  const auto lines = lines_of(run.output);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), fatal_line("Configuration file not targeted for Lotrema"));
+  EXPECT_EQ(lines.back().substr(0, 50), "ERROR: Configuration file not targeted for Lotrema");
+}
+
+TEST(FatalLine, CutsTheTextAt73CharactersAndPadsTo80) {
+  const std::string t73(73, 'x');
+  const std::string t74 = t73 + "y";
+  struct Case {
+    std::string text;
+    std::string shown;
+  } cases[] = {
+      {t73, t73},
+      {t74, t73},
+      {" ERROR. TOO MANY SHORELINE CELLS.", " ERROR. TOO MANY SHORELINE CELLS."},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    const std::string line = fatal_line(c.text);
+    EXPECT_EQ(line.size(), 80u);
+    EXPECT_EQ(line.substr(0, 7 + c.shown.size()), "ERROR: " + c.shown);
+    EXPECT_EQ(line.find_first_not_of(' ', 7 + c.shown.size()), std::string::npos);
+  }
+}
+
+TEST(FatalLine, FatalThrowsTheLine) {
+  try {
+    fatal("Cannot not open config file");
+    FAIL() << "fatal returned";
+  } catch (const FatalError& e) {
+    EXPECT_EQ(e.line(), fatal_line("Cannot not open config file"));
+  }
+}
+
+TEST(FreeLine, BeginsWithOneBlankAndJoinsTextItems) {
+  EXPECT_EQ(free_line(" --> Cannot find", "x"), "  --> Cannot findx");
+  EXPECT_EQ(free_line(""), " ");
+  SimulationState s;
+  std::ostringstream console;
+  s.console = &console;
+  try {
+    limit_error(s, {" ERROR. TOO MANY SHORELINE CELLS.", " PLEASE CHANGE."}, 4000);
+  } catch (const FatalError& e) {
+    EXPECT_EQ(e.line(), fatal_line(" ERROR. TOO MANY SHORELINE CELLS."));
+  }
+  const auto lines = lines_of(console.str());
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], "  ERROR. TOO MANY SHORELINE CELLS.");
+  EXPECT_EQ(lines[2].rfind("  MAXIMUM NUMBER IS ", 0), 0u);
+  EXPECT_NE(lines[2].find("4000"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace lotrema
