@@ -1,0 +1,108 @@
+// Deterministic generator of the large benchmark case: 4000 cells of 50 m, five
+// years of 3-hourly waves at three stations (a seasonal cycle plus storms), 20
+// non-diffracting groins and one seawall, DT 1 h, DTSAVE 720 h.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace lotrema::bench {
+
+inline constexpr int kCells = 4000;
+inline constexpr double kCellWidth = 50.0;
+inline constexpr int kStartYear = 2001;
+inline constexpr int kYears = 5;
+
+// Linear congruential generator: the same files on every machine.
+class Lcg {
+ public:
+  explicit Lcg(std::uint32_t seed) : state_(seed) {}
+  double uniform() {
+    state_ = (1103515245u * state_ + 12345u) & 0x7fffffffu;
+    return state_ / 2147483648.0;
+  }
+
+ private:
+  std::uint32_t state_;
+};
+
+inline double bench_shoreline(int i) {
+  const double x = (i - 0.5) / kCells;
+  return 200.0 + 25.0 * std::sin(3.0 * M_PI * x) + 8.0 * std::sin(17.0 * M_PI * x);
+}
+
+inline int days_in_month(int year, int month) {
+  static const int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return (month == 2 && year % 4 == 0) ? 29 : days[month - 1];
+}
+
+inline int bench_days() {
+  int days = 0;
+  for (int y = kStartYear; y < kStartYear + kYears; ++y) days += (y % 4 == 0) ? 366 : 365;
+  return days;
+}
+
+inline void write_bench_waves(const std::filesystem::path& file, std::uint32_t seed,
+                              double angle_shift, double height_factor) {
+  std::FILE* f = std::fopen(file.string().c_str(), "w");
+  Lcg rng(seed);
+  int storm_left = 0;
+  int n = 0;
+  for (int y = kStartYear; y < kStartYear + kYears; ++y)
+    for (int m = 1; m <= 12; ++m)
+      for (int d = 1; d <= days_in_month(y, m); ++d, ++n) {
+        const double season = std::cos(2.0 * M_PI * (n - 15) / 365.25);
+        for (int hour = 0; hour < 24; hour += 3) {
+          if (storm_left == 0 && rng.uniform() < 0.006) storm_left = 8 + int(8 * rng.uniform());
+          const double storm = storm_left > 0 ? 1.0 : 0.0;
+          if (storm_left > 0) --storm_left;
+          const double h = height_factor * (0.9 + 0.35 * season + 1.6 * storm + 0.25 * rng.uniform());
+          const double t = 5.5 + 1.2 * season + 3.0 * storm + 0.8 * rng.uniform();
+          const double z = angle_shift + 12.0 * season + 10.0 * storm + 16.0 * (rng.uniform() - 0.5);
+          std::fprintf(f, "%04d%02d%02d %04d %6.2f %6.2f %7.1f\n", y, m, d, hour * 100, h, t, z);
+        }
+      }
+  std::fclose(f);
+}
+
+// Writes the configuration "bench.cfg" and its data files into dir; returns the
+// configuration's path.
+inline std::string write_bench_case(const std::filesystem::path& dir) {
+  std::filesystem::create_directories(dir);
+  {
+    std::ofstream f(dir / "bench_shoreline.dat");
+    f << "Initial shoreline\nbenchmark case\nmetres\n10 values per line\n";
+    char buf[32];
+    for (int i = 1; i <= kCells; ++i) {
+      std::snprintf(buf, sizeof buf, "%9.2f", bench_shoreline(i));
+      f << buf << (i % 10 == 0 ? "\n" : " ");
+    }
+  }
+  const int records = bench_days() * 8;
+  write_bench_waves(dir / "bench_waves_1.dat", 11, 6.0, 1.0);
+  write_bench_waves(dir / "bench_waves_2.dat", 22, 0.0, 1.1);
+  write_bench_waves(dir / "bench_waves_3.dat", 33, -5.0, 0.9);
+  std::ofstream c(dir / "bench.cfg");
+  c << "LOTREMA:\nTITLE: Benchmark coast of 200 km\n"
+    << "PRFILE: bench.prt\nINIFILE: bench_shoreline.dat\n"
+    << "WAVEID: 500, 12.0, " << records << ", bench_waves_1.dat\n"
+    << "WAVEID: 2000, 12.0, " << records << ", bench_waves_2.dat\n"
+    << "WAVEID: 3500, 12.0, " << records << ", bench_waves_3.dat\n"
+    << "LOTUNITS: (m)\nWAVUNITS: (m)\nX0: 0.0\nAZIMUTH: 180.0\n"
+    << "NX: " << kCells << "\nDX: " << kCellWidth << "\n"
+    << "SIMDATS: " << kStartYear << "0101\nSIMDATE: " << kStartYear + kYears << "0101\n"
+    << "DT: 1.0\nDTSAVE: 720.0\nPRWARN: F\nISMOOTH: 11\nIREG: 0\n"
+    << "K1: 0.5\nK2: 0.25\nD50: 0.25\nBERMHT: 1.5\nDCLOS: 7.0\nLBCTYPE: 0\nRBCTYPE: 0\n";
+  for (int g = 0; g < 20; ++g) {
+    const int cell = 1000 + 50 * g;
+    c << "IXNDG: " << cell << "\nYNDG: " << bench_shoreline(cell) + 40.0 << "\nPNDG: 0.1\n";
+  }
+  c << "ISWBEG: 3000\nISWEND: 3200\nSWY1: 150.0\nSWY2: 150.0\n";
+  return (dir / "bench.cfg").string();
+}
+
+}  // namespace lotrema::bench

@@ -1,0 +1,86 @@
+#!/usr/bin/env python3
+"""Writes the data files of the bundled example case (deterministic).
+
+A 3 km straight sandy beach of 120 cells of 25 m, a field of four groins in its
+middle and a seawall protecting a stretch further to the right, under two years
+of 3-hourly waves at two wave stations: a seasonal cycle (larger, longer waves in
+winter, coming more from the left) with a storm every few weeks.
+
+Run from this folder: python3 make_example.py
+"""
+import math
+
+N = 120
+START_YEAR = 2000          # 2000-01-01 00:00 to 2001-12-31 21:00, 3-hourly
+DAYS = 366 + 365
+
+
+class Lcg:
+    """Small linear congruential generator, so the files never change."""
+
+    def __init__(self, seed):
+        self.state = seed
+
+    def uniform(self):
+        self.state = (1103515245 * self.state + 12345) % 2**31
+        return self.state / 2**31
+
+
+def write_profile(name, title, values):
+    with open(name, "w") as f:
+        f.write(title + "\n")
+        f.write("Lotrema example case\n")
+        f.write("Distances from the x-axis in metres, cell 1 first\n")
+        f.write("10 values per line\n")
+        for k in range(0, len(values), 10):
+            f.write(" ".join("%8.2f" % v for v in values[k:k + 10]) + "\n")
+
+
+def shoreline():
+    # A gently curved beach, 80 m from the baseline on average.
+    return [80.0 + 6.0 * math.sin(math.pi * (i + 0.5) / N) - 3.0 * math.cos(2.0 * math.pi * i / N)
+            for i in range(N)]
+
+
+def month_days(year):
+    return [31, 29 if year % 4 == 0 else 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31]
+
+
+def dates():
+    year, month, day = START_YEAR, 1, 1
+    for _ in range(DAYS):
+        yield year, month, day
+        day += 1
+        if day > month_days(year)[month - 1]:
+            day, month = 1, month + 1
+            if month > 12:
+                month, year = 1, year + 1
+
+
+def write_waves(name, seed, angle_shift, height_factor):
+    rng = Lcg(seed)
+    storm_left = 0
+    with open(name, "w") as f:
+        for n, (year, month, day) in enumerate(dates()):
+            season = math.cos(2.0 * math.pi * (n - 15) / 365.25)  # 1 in mid-January
+            for hour in range(0, 24, 3):
+                if storm_left == 0 and rng.uniform() < 0.006:
+                    storm_left = 8 + int(8 * rng.uniform())    # one to two days
+                storm = 1.0 if storm_left > 0 else 0.0
+                storm_left = max(0, storm_left - 1)
+                h = height_factor * (0.9 + 0.35 * season + 1.6 * storm + 0.25 * rng.uniform())
+                t = 5.5 + 1.2 * season + 3.0 * storm + 0.8 * rng.uniform()
+                z = angle_shift + 12.0 * season + 10.0 * storm + 16.0 * (rng.uniform() - 0.5)
+                f.write("%04d%02d%02d %04d %6.2f %6.2f %7.1f\n"
+                        % (year, month, day, hour * 100, h, t, z))
+
+
+def main():
+    y = shoreline()
+    write_profile("example_shoreline.dat", "Initial shoreline", y)
+    write_waves("example_waves_west.dat", 1234, 4.0, 1.0)
+    write_waves("example_waves_east.dat", 98765, -2.0, 1.1)
+
+
+if __name__ == "__main__":
+    main()
