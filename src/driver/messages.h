@@ -1,7 +1,8 @@
 // Console and print-file lines, and the fatal-error routine.
 //
 // Free-form records begin with one blank, then the items one after the other:
-// texts as they are, numbers in the free layout of the record writer. Message
+// texts as they are, numbers in the free layout of the record writer (each
+// number preceded by one blank; a word right after a number gets one blank). Message
 // literals that begin with a blank therefore show two leading blanks.
 //
 // A fatal error ends the run at once: fatal() throws FatalError, which the
@@ -10,6 +11,7 @@
 // already written are left as they stand.
 #pragma once
 
+#include <cctype>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -36,27 +38,44 @@ std::string fatal_line(std::string_view text);
 [[noreturn]] void fatal(std::string_view text);
 
 namespace detail {
-inline void append_item(std::string& line, std::string_view s) { line.append(s); }
-inline void append_item(std::string& line, const char* s) { line.append(s); }
-inline void append_item(std::string& line, const std::string& s) { line.append(s); }
-template <class T>
-  requires std::is_integral_v<T>
-void append_item(std::string& line, T v) {
-  line.append(free_int(static_cast<long long>(v)));
-}
-template <class T>
-  requires std::is_floating_point_v<T>
-void append_item(std::string& line, T v) {
-  line.append(free_real(static_cast<double>(v)));
-}
+// Items of a free-form record. Texts follow each other without a separator;
+// a text that follows a number and begins with a letter or digit is set off
+// from it by one blank, so that a number never runs into the next word (texts
+// that begin with a blank or a punctuation mark are written as they are).
+struct FreeLineBuilder {
+  std::string line = " ";
+  bool after_number = false;
+
+  void text(std::string_view s) {
+    if (after_number && !s.empty() && std::isalnum(static_cast<unsigned char>(s.front())))
+      line.push_back(' ');
+    line.append(s);
+    after_number = false;
+  }
+  void add(std::string_view s) { text(s); }
+  void add(const char* s) { text(s); }
+  void add(const std::string& s) { text(s); }
+  template <class T>
+    requires std::is_integral_v<T>
+  void add(T v) {
+    line.append(free_int(static_cast<long long>(v)));
+    after_number = true;
+  }
+  template <class T>
+    requires std::is_floating_point_v<T>
+  void add(T v) {
+    line.append(free_real(static_cast<double>(v)));
+    after_number = true;
+  }
+};
 }  // namespace detail
 
 // One free-form record: a blank, then the items.
 template <class... Items>
 std::string free_line(const Items&... items) {
-  std::string line = " ";
-  (detail::append_item(line, items), ...);
-  return line;
+  detail::FreeLineBuilder b;
+  (b.add(items), ...);
+  return std::move(b.line);
 }
 
 template <class... Items>

@@ -50,20 +50,27 @@ inline constexpr int kLeftEndMarker = -1;
 inline constexpr int kRightEndMarker = -2;
 inline constexpr int kRightEndSortKey = 9998;  // the right end while lists are merged
 
-// Running calendar position. The position within the day is kept in whole
-// seconds so that a day of STEPSDAY steps ends exactly on midnight; a running
+// Running calendar position. The time of day is kept exactly, as a whole number
+// of units of 1/day_units day, and a step as whole days plus step_part units,
+// so that a day of STEPSDAY steps ends exactly on midnight; a running
 // fractional day would drift (24 additions of 1/24 in 32-bit reals fall short
-// of a whole day).
+// of a whole day). The step fields are fixed from DT with the run length.
 struct CalendarPosition {
   int year = 0;
   int month = 0;
-  int day = 0;                // whole day of the month
-  int seconds_into_day = 0;   // 0..86399
-  bool day_latch = true;      // keeps the yearly report from firing twice in one day
+  int day = 0;                     // whole day of the month
+  std::int64_t time_of_day = 0;    // 0..day_units-1
+  std::int64_t day_units = 1;      // units per day
+  std::int64_t step_days = 0;      // whole days per step
+  std::int64_t step_part = 0;      // the rest of a step, in units (0..day_units-1)
+  bool day_latch = true;           // keeps the yearly report from firing twice in one day
   bool year_latch = false;
-  int rollovers = 0;          // changes from December to January since the start
-  bool first_step = true;
+  int rollovers = 0;               // changes from December to January since the start
 };
+
+// Parsed record layouts and reusable buffers of the output files (defined in
+// output/result_files.h).
+struct OutputWork;
 
 // Detached breakwater segment, built at start-up for the shoreline update.
 struct BreakwaterSegment {
@@ -216,6 +223,11 @@ struct SimulationState {
   OneBased<int, kMaxBreakwaterTips> IBWTIP;
   OneBased<float, kMaxBreakwaterTips> YBWTIP, DBWTIP;
   OneBased<BreakwaterSegment, kMaxBreakwaters> bw_segment;
+  // Statistics of the computed transmission coefficients for the final report:
+  // sum over the evaluations, extremes over the recomputations, and the one
+  // evaluation counter shared by all breakwaters.
+  OneBased<float, kMaxBreakwaters> KTSUM, KTMAX, KTMIN;
+  int NKTEVAL = 0;
 
   // ---- Tip list and interval list of the diffracting structures ----------
   int NTIP = 0;
@@ -290,6 +302,8 @@ struct SimulationState {
   int event_counter = 0;
   bool cycle_warned = false;   // the cycling warning of the current wrap has been written
   int rejected_angles = 0;
+  OneBased<int, kMaxStations> wave_records;  // records taken from each station's file so far
+  std::string wave_buffer;                 // line buffer of the wave files, reused every read
 
   // ---- Water levels ----------------------------------------------------------
   int NWL = 0;
@@ -305,6 +319,10 @@ struct SimulationState {
 
   // ---- Offshore and breaking waves (per boundary unless noted) -----------------
   BoundaryArray<float> HRF, TRF, ZRF, DRF, ZOFF, KRF, CGRF, CONTANG;
+  BoundaryArray<float> NRF;  // n = Cg/C of the reference wave, kept with KRF and CGRF per event
+  // Per event as well: phase celerity C of the reference wave, the breaker
+  // parameter alpha and the height HRF it was formed with.
+  BoundaryArray<float> CRF, ALPHARF, HALPHA;
   BoundaryArray<float> HB, ZB, KB, CGB;
   CellArray<float> DLTZ;
   BoundaryArray<float> HRF_saved, ZOFF_saved;
@@ -318,6 +336,7 @@ struct SimulationState {
 
   // ---- Diffraction and the combined breaking waves --------------------------------
   BoundaryArray<float> HBX, ZBX, CGX, HBD, ZBD, SBD;
+  BoundaryArray<float> HBSM, ZBSM;  // new values of the final smoothing, before they replace HBD, ZBD
   BoundaryArray<int> NOGRAD;
 
   // ---- Transport and shoreline change --------------------------------------------
@@ -341,6 +360,7 @@ struct SimulationState {
   int stat_count = 0;
   std::ofstream result_file[6];    // slo, qtr, off, mqn, mqr, mql
   bool results_open = false;
+  std::shared_ptr<OutputWork> output_work;  // parsed record layouts and reused buffers of the output
 };
 
 }  // namespace lotrema

@@ -1,8 +1,771 @@
-// Placeholder: not built yet.
+// The configuration file reader.
+//
+// Every line is "KEYWORD: value". The keyword is what stands before the first
+// colon, upper-cased and cut to 15 characters; it must start in column 1, so
+// an indented keyword matches nothing. Lines whose keyword is unknown, lines
+// without a colon and lines with an empty value are passed over silently:
+// that is how comments are written. Each known keyword reads its value in its
+// own form (text, I8, L7 or free list input, see value_forms.h), stores it in
+// the state, and may open a file or append to a table.
+//
+// Tables fill through counters. The count of a table is the number of lines of
+// its opening keyword (IXNDG, IXDG, DBI1, ISWBEG, BFDATS, BPDATS, IINLS,
+// PRDATE, WAVEID); every other keyword of the table has its own counter, so the
+// k-th YNDG line belongs to the k-th groin whatever lies between them. A few
+// keywords (INLNAME, JBCL, JBCR, IMOR, IDREDS, IDREDE, DREDV, ISWEND, PDB)
+// apply to the latest entry of their table instead.
+//
+// Nothing is ever written past a table. Where the input checks test a table's
+// capacity (groins, breakwaters, print moments, bypass operations) its count
+// goes on counting beyond the capacity so that the check can report the
+// excess, while the entries beyond it are not stored; the other counters of
+// such a table stop at the capacity. Tables that no later check tests (fills,
+// seawalls, inlets, dredging events, wave stations and events) stop the run at
+// the first entry beyond their limit.
 #include "input/config_reader.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "driver/messages.h"
+#include "input/value_forms.h"
 
 namespace lotrema {
 
-bool read_configuration(SimulationState&, const std::string&) { return true; }
+namespace {
+
+constexpr std::size_t kLineLength = 255;
+constexpr std::size_t kKeywordLength = 15;
+constexpr std::size_t kTitleLength = 64;
+constexpr std::size_t kNameLength = 255;
+constexpr std::size_t kUnitLength = 6;
+
+// The station table keeps one entry beyond the last station empty: a zero cell
+// there marks the end of the station list for the orientation windows.
+constexpr int kStationLimit = kMaxStations - 1;
+// Slot 1 of every inlet's dredging table is never used.
+constexpr int kDredgeEventLimit = kMaxDredgeSlots - 1;
+
+// What happens when a line would append beyond a table's capacity.
+enum class Overflow {
+  CountOn,  // the count goes on (the input checks report it); nothing is stored
+  Drop,     // the line is read and dropped; the counter stops at the capacity
+  Fatal,    // the run stops, naming the table and its limit
+};
+
+struct TableLimit {
+  Overflow overflow;
+  const char* table = "";  // for Fatal: the table's name in the message
+  int limit = 0;           // for Fatal: the largest count allowed
+};
+
+constexpr int kNotRead = -1;
+
+constexpr TableLimit kCountOn{Overflow::CountOn};
+constexpr TableLimit kDrop{Overflow::Drop};
+constexpr TableLimit kFillLimit{Overflow::Fatal, "beach fills", kMaxFills};
+constexpr TableLimit kSeawallLimit{Overflow::Fatal, "seawall segments", kMaxSeawalls};
+constexpr TableLimit kInletLimit{Overflow::Fatal, "inlets", kMaxInlets};
+
+std::string upper_case_letters(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return out;
+}
+
+std::string lower_case_letters(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+std::string_view trim_left(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  return text.substr(i);
+}
+
+// Unit text check: characters 2 and 3 "ft" is feet, character 2 "m" metres
+// (after leading blanks are removed and letters lower-cased). Returns 2 for
+// feet, 1 for metres, 0 otherwise; text receives the normalised 6-character field.
+int unit_of(std::string& text) {
+  const std::string t = lower_case_letters(trim_left(text));
+  text = text_field(t, kUnitLength);
+  if (t.size() >= 3 && t[1] == 'f' && t[2] == 't') return 2;
+  if (t.size() >= 2 && t[1] == 'm') return 1;
+  return 0;
+}
+
+// Opens a data file for reading (again, when a second line names it). A
+// directory is refused here, where the keyword's message can say which file
+// is meant, instead of failing at the first read.
+void open_input(std::ifstream& stream, const std::string& name) {
+  if (stream.is_open()) stream.close();
+  stream.clear();
+  std::error_code ec;
+  if (std::filesystem::is_directory(name, ec)) return;
+  stream.open(name);
+}
+
+class ConfigReader {
+ public:
+  explicit ConfigReader(SimulationState& state) : s(state) {}
+
+  bool read(const std::string& file_name);
+
+ private:
+  struct Keyword {
+    std::string_view name;
+    void (*apply)(ConfigReader&);
+  };
+  static const Keyword kKeywords[];
+
+  void set_defaults();
+  void process_line(std::string raw);
+  bool end_of_file_checks();
+
+  // ---- Reading the value of the current line ----
+  [[noreturn]] void bad_data() const { fatal("Invalid config data: " + line_.substr(0, 52)); }
+  [[noreturn]] void fail(const std::string& text) const { fatal(text); }
+  std::string line_tag(std::string_view keyword) const {
+    return std::string(keyword) + " on line " + std::to_string(line_number_);
+  }
+
+  // Free list input of the whole value. Returns true when the line counts as
+  // read (the keyword's extra action is then done); bad data is fatal.
+  template <class... T>
+  bool free_values(T&... items) {
+    FreeReader reader(value_);
+    const ListOutcome outcome = read_list(reader, items...);
+    if (outcome == ListOutcome::BadData) bad_data();
+    return outcome == ListOutcome::Complete;
+  }
+  int i8() const {
+    int v = 0;
+    if (!read_i8(value_, v)) bad_data();
+    return v;
+  }
+  void i8(int& field) const { field = i8(); }
+  void l7(bool& field) const {
+    if (!read_l7(value_, field)) bad_data();
+  }
+
+  // ---- Tables ----
+  void check_room(int count, const TableLimit& limit) const {
+    if (limit.overflow == Overflow::Fatal && count >= limit.limit)
+      fail(std::string("Too many ") + limit.table + ": the limit is " +
+           std::to_string(limit.limit));
+  }
+  // Appends one value read in free form. Returns the index it was stored at,
+  // 0 when the line was read but nothing stored (beyond the table), or
+  // kNotRead when the line ended before its value.
+  template <class T, int C>
+  int append_free(OneBased<T, C>& table, int& count, const TableLimit& limit) {
+    check_room(count, limit);
+    const bool room = count < C;
+    T v = room ? table(count + 1) : T{};
+    if (!free_values(v)) return kNotRead;
+    return store(table, count, limit, v, room);
+  }
+  template <int C>
+  int append_i8(OneBased<int, C>& table, int& count, const TableLimit& limit) {
+    check_room(count, limit);
+    const bool room = count < C;
+    const int v = i8();
+    return store(table, count, limit, v, room);
+  }
+  template <class T, int C>
+  static int store(OneBased<T, C>& table, int& count, const TableLimit& limit, const T& v,
+                   bool room) {
+    if (room) {
+      ++count;
+      table(count) = v;
+      return count;
+    }
+    if (limit.overflow == Overflow::CountOn) ++count;
+    return 0;
+  }
+  // An inlet volume that must not be zero (an equilibrium volume).
+  void append_equilibrium(std::string_view keyword, OneBased<float, kMaxInlets>& table, int& count);
+
+  // ---- Latest entries ----
+  int latest_inlet(std::string_view keyword) const {
+    if (s.NINL == 0) fail(line_tag(keyword) + " comes before any IINLS line");
+    return s.NINL;
+  }
+  SimulationState::DredgeEvent& latest_dredge_event(std::string_view keyword) {
+    const int inlet = latest_inlet(keyword);
+    if (s.NDRED(inlet) < 2) fail(line_tag(keyword) + " comes before any IMOR line of its inlet");
+    return s.dredge(inlet, s.NDRED(inlet));
+  }
+
+  // ---- Keywords with more than a store ----
+  void title();
+  void input_file(std::string& name, std::ifstream& stream, std::string_view console_text,
+                  std::string_view open_failure);
+  // A slash ends the values of a free-form line, so an unquoted file name
+  // with a slash in it would be cut short or lost: such a name must be quoted.
+  void check_name_not_cut(FreeStatus name_status, const FreeReader& reader) const {
+    if (name_status == FreeStatus::Slash ||
+        (name_status == FreeStatus::Ok && reader.cut_at_slash()))
+      fail("Put the file name in quotes: " + line_.substr(0, 44));
+  }
+  void wave_station();
+  void water_level_file();
+  void print_file();
+  void cell_widths();
+  void transmission_method();
+  void breakwater_permeability();
+  void seawall_end();
+  void inlet();
+  void inlet_name();
+  void dredge_code();
+  void dredged_volume();
+
+  SimulationState& s;
+  std::string line_;        // current line: cut at 255 characters, tabs as blanks
+  std::string_view value_;  // its value: after the colon, leading blanks removed
+  long line_number_ = 0;
+  bool header_ = false;
+  int ktmetdb_lines_ = 0;  // KTMETDB lines, also those beyond the breakwater table
+};
+
+// ---- Start and line loop ------------------------------------------------------------
+
+void ConfigReader::set_defaults() {
+  s.TITLE.assign(kTitleLength, ' ');
+  s.INIFILE.clear();
+  s.REGFILE.clear();
+  s.PRFILE.clear();
+  s.base_name.clear();
+  s.DXFILE.clear();
+  s.WLFILE.clear();
+  s.unit_system = 2;
+  s.length_unit_text = text_field("(ft)", kUnitLength);
+  s.wave_unit_text = text_field("(m)", kUnitLength);
+  s.wave_height_factor = 0.0f;
+  s.NWAVES = 1;
+
+  s.NUMWAVES = 0;
+  s.numwaves_line = 0;
+  s.NSTATIONS = 0;
+  s.NWE = 0;
+  s.wave_file_name.clear();
+  s.wave_file_name.resize(1);
+  s.wave_stream.clear();
+  s.wave_stream.resize(1);
+  s.wave_line.clear();
+  s.wave_line.resize(1);
+  s.NWL = 0;
+
+  s.X0 = 0.0f;
+  s.AZIMUTH = 0.0f;
+  s.NX = 0;
+  s.DX(1) = 0.0f;
+  s.ndx_values = 0;
+  s.SIMDATS = 0;
+  s.SIMDATE = 0;
+  s.DT = 0.0f;
+  s.DTSAVE = 0.0f;
+  s.K1 = 0.5f;
+  s.K2 = 0.25f;
+  s.PRTOUT = true;
+  s.PRWARN = true;
+  s.NOUT = 0;
+  s.ISMOOTH = 11;
+  s.IREG = 0;
+  s.HAMP = 1.0f;
+  s.THETAAMP = 1.0f;
+  s.THETADEL = 0.0f;
+  s.GAMMA = 0.78f;
+  s.WAVREGANG = 0;
+  s.IWAVREGSMOOTH = 0;
+  s.D50 = 0.0f;
+  s.BERMHT = 0.0f;
+  s.DCLOS = 0.0f;
+  s.LBCTYPE = 0;
+  s.LMOVY = 0.0f;
+  s.LMOVPER = 0;
+  s.LGROINY = 0.0f;
+  s.RBCTYPE = 0;
+  s.RMOVY = 0.0f;
+  s.RMOVPER = 0;
+  s.RGROINY = 0.0f;
+
+  s.NNDG = s.nYNDG = s.nPNDG = 0;
+  s.NDG = s.nYDG = s.nDDG = s.nPDG = 0;
+  s.last_DDG = 0.0f;
+  s.NDB = s.nDBY1 = s.nDBDEP1 = s.nDBI2 = s.nDBY2 = s.nDBDEP2 = s.nTRANDB = s.nKTMETDB = 0;
+  s.nHDB = s.nBDB = s.nSSDB = s.nSHSDB = s.nD50DB = 0;
+  s.IDB1 = 0;
+  s.KTRANS = 0;
+  s.DTWL = 0.0f;
+  s.NSW = s.nSWY1 = s.nSWY2 = 0;
+  s.NBF = s.nBFDATE = s.nIBFS = s.nIBFE = s.nYADD = 0;
+  s.NBP = s.nBPDATE = s.nIBPS = s.nIBPE = s.nQBP = 0;
+  s.NINL = s.nIINLE = s.nIBYPL1 = s.nIBYPL2 = s.nIBYPR1 = s.nIBYPR2 = 0;
+  s.nVVSE = s.nVVSF = s.nVVSBL = s.nVVSBR = s.nVVSAL = s.nVVSAR = 0;
+  s.nVVSEQ = s.nVVSFQ = s.nVVSBQL = s.nVVSBQR = s.nVVSAQL = s.nVVSAQR = 0;
+  s.nYINLL = s.nYINLR = 0;
+  s.inlets_present = false;
+  s.dredging_present = false;
+  s.DRDAY = 0.0f;
+}
+
+bool ConfigReader::read(const std::string& file_name) {
+  set_defaults();
+  const std::string name(trim_right(file_name));
+  if (trim_left(name).empty()) fatal("Specify a config file");
+  std::ifstream in(name);
+  if (!in.is_open()) fatal("Cannot not open config file");
+  console_line(s, "Reading CONFIGFILE: ", name);
+
+  std::string raw;
+  for (;;) {
+    if (!std::getline(in, raw)) {
+      if (in.bad()) fatal("Specify a config file");
+      break;
+    }
+    ++line_number_;
+    process_line(std::move(raw));
+  }
+  in.close();
+  return end_of_file_checks();
+}
+
+// ---- Keywords with more than a store ----------------------------------------------
+
+void ConfigReader::title() {
+  s.TITLE = text_field(value_, kTitleLength);
+  console_line(s, "Simulation Title: ", trim_right(s.TITLE));
+}
+
+void ConfigReader::input_file(std::string& name, std::ifstream& stream,
+                              std::string_view console_text, std::string_view open_failure) {
+  name = file_name_field(value_);
+  console_line(s, console_text, name);
+  open_input(stream, name);
+  if (!stream.is_open()) fatal(open_failure);
+}
+
+void ConfigReader::wave_station() {
+  int cell = 0, events = 0;
+  float depth = 0.0f;
+  std::string name;
+  FreeReader reader(value_);
+  const FreeStatus got[4] = {reader.read(cell), reader.read(depth), reader.read(events),
+                             reader.read(name, kNameLength)};
+  for (FreeStatus st : got)
+    if (st == FreeStatus::BadData) bad_data();
+  if (got[0] == FreeStatus::Ok && got[1] == FreeStatus::Ok && got[2] == FreeStatus::Ok)
+    check_name_not_cut(got[3], reader);
+  for (FreeStatus st : got)
+    if (st != FreeStatus::Ok) fail("Incomplete WAVEID line: " + line_.substr(0, 49));
+  if (s.NSTATIONS >= kStationLimit)
+    fail("Too many wave stations: the limit is " + std::to_string(kStationLimit));
+  if (events > kMaxWaveEvents)
+    fail("Too many wave events: the limit is " + std::to_string(kMaxWaveEvents));
+
+  const int i = ++s.NSTATIONS;
+  s.WCELL(i) = cell;
+  s.WMDEP(i) = depth;
+  s.NWE = events;  // one setting for all stations: the last line holds
+  name = std::string(trim_right(name));
+  console_line(s, "Opening Wave Input File: ", name);
+  s.wave_file_name.push_back(name);
+  s.wave_stream.push_back(std::make_unique<std::ifstream>());
+  open_input(*s.wave_stream.back(), name);
+  s.wave_line.push_back(0);
+  if (!s.wave_stream.back()->is_open()) fatal("Cannot not open wave file");
+}
+
+void ConfigReader::water_level_file() {
+  int records = 0;
+  std::string name;
+  FreeReader reader(value_);
+  const FreeStatus got[2] = {reader.read(records), reader.read(name, kNameLength)};
+  for (FreeStatus st : got)
+    if (st == FreeStatus::BadData) bad_data();
+  if (got[0] == FreeStatus::Ok) check_name_not_cut(got[1], reader);
+  for (FreeStatus st : got)
+    if (st != FreeStatus::Ok) fail("Incomplete WLFILE line: " + line_.substr(0, 49));
+  s.NWL = records;
+  s.WLFILE = std::string(trim_right(name));
+  console_line(s, "Opening Water Level Input File: ", s.WLFILE);
+  open_input(s.wl_stream, s.WLFILE);
+  if (!s.wl_stream.is_open()) fatal("Cannot not open water level file");
+}
+
+void ConfigReader::print_file() {
+  s.PRFILE = file_name_field(value_);
+  if (s.print_file.is_open()) s.print_file.close();
+  s.print_file.clear();
+  s.print_file.open(s.PRFILE);
+  if (!s.print_file.is_open()) fatal("Cannot not open prtfil file");
+  s.prt = &s.print_file;
+  // Result files are named from the print file: its name up to and including
+  // the first period.
+  const std::size_t dot = s.PRFILE.find('.');
+  if (dot != std::string::npos) s.base_name = s.PRFILE.substr(0, dot + 1);
+}
+
+void ConfigReader::cell_widths() {
+  FreeReader reader(value_);
+  for (int i = 1; i <= kMaxDxValues; ++i) {
+    const FreeStatus st = reader.read(s.DX(i));
+    if (st == FreeStatus::BadData) bad_data();
+    if (st == FreeStatus::Slash || st == FreeStatus::EndOfLine) break;
+  }
+  s.ndx_values = reader.items_taken();
+}
+
+void ConfigReader::transmission_method() {
+  ++ktmetdb_lines_;
+  const int k = append_i8(s.KTMETDB, s.nKTMETDB, kDrop);
+  s.KTRANS = 1;
+  if (k == 0) return;
+  // Methods 0 and 1 mark the breakwater with PDB 1; method 2, whose formula
+  // needs no stone size, clears D50DB.
+  if (s.KTMETDB(k) == 0 || s.KTMETDB(k) == 1) s.PDB(k) = 1;
+  if (s.KTMETDB(k) == 2) s.D50DB(k) = 0.0f;
+}
+
+void ConfigReader::breakwater_permeability() {
+  if (ktmetdb_lines_ == 0) fail(line_tag("PDB") + " comes before any KTMETDB line");
+  const int v = i8();
+  // The latest KTMETDB line may lie beyond the breakwater table; its value then has no place.
+  if (ktmetdb_lines_ <= kMaxBreakwaters) s.PDB(ktmetdb_lines_) = v;
+}
+
+void ConfigReader::seawall_end() {
+  if (s.NSW == 0) fail(line_tag("ISWEND") + " comes before any ISWBEG line");
+  i8(s.ISWEND(s.NSW));
+}
+
+void ConfigReader::inlet() {
+  const int k = append_i8(s.IINLS, s.NINL, kInletLimit);
+  s.inlets_present = true;
+  s.NDRED(k) = 1;  // the dredging slots of the new inlet start after the unused slot 1
+}
+
+void ConfigReader::inlet_name() {
+  const int k = latest_inlet("INLNAME");
+  s.INLNAME(k) = std::string(trim_right(text_field(value_, kNameLength)));
+  s.inlet_named(k) = 1;
+}
+
+void ConfigReader::dredge_code() {
+  const int k = latest_inlet("IMOR");
+  const int code = i8();
+  const int slot = s.NDRED(k) + 1;
+  if (slot > kMaxDredgeSlots)
+    fail("Too many dredging events for inlet " + std::to_string(k) + ": the limit is " +
+         std::to_string(kDredgeEventLimit));
+  s.dredging_present = true;
+  s.NDRED(k) = slot;
+  s.dredge(k, slot).IMOR = code;
+}
+
+void ConfigReader::dredged_volume() {
+  SimulationState::DredgeEvent& event = latest_dredge_event("DREDV");
+  float volume = 0.0f;
+  FreeReader reader(value_);
+  const FreeStatus st = reader.read(volume);
+  if (st == FreeStatus::BadData) bad_data();
+  if (st != FreeStatus::Ok) return;
+  if (s.DRDAY == 0.0f) fail(line_tag("DREDV") + " needs a non-zero DRDAY line before it");
+  // Volume spread evenly over the duration: the volume removed per time step.
+  event.rate = volume / s.DRDAY / 24.0f * s.DT;
+}
+
+void ConfigReader::append_equilibrium(std::string_view keyword, OneBased<float, kMaxInlets>& table,
+                                      int& count) {
+  const int k = append_free(table, count, kInletLimit);
+  if (k <= 0 || table(k) != 0.0f) return;
+  // A zero equilibrium volume would divide the reservoir equations by zero.
+  table(k) = 0.000001f;
+  std::string warning = std::string(keyword) + " cannot = 0; resetting to 0.000001";
+  warning.resize(73, ' ');
+  console_line(s, warning);
+  print_line(s, warning);
+}
+
+// ---- Keyword table, in comparison order -----------------------------------------------
+
+using R = ConfigReader;
+
+const R::Keyword R::kKeywords[] = {
+    {"LOTREMA", [](R&) {}},
+    {"TITLE", [](R& r) { r.title(); }},
+    {"INIFILE",
+     [](R& r) {
+       r.input_file(r.s.INIFILE, r.s.ini_stream, "Reading Initial Shoreline: ",
+                    "Cannot not open initial shoreline file");
+     }},
+    {"REGFILE",
+     [](R& r) {
+       r.input_file(r.s.REGFILE, r.s.reg_stream, "Reading Regional Shoreline: ",
+                    "Cannot not open regional shoreline file");
+     }},
+    {"NUMWAVES",
+     [](R& r) {
+       if (!read_i8(r.value_, r.s.NUMWAVES)) fatal("Cannot not open wave file");
+       r.s.numwaves_line = 1;
+     }},
+    {"WAVEID", [](R& r) { r.wave_station(); }},
+    {"WLFILE", [](R& r) { r.water_level_file(); }},
+    {"PRFILE", [](R& r) { r.print_file(); }},
+    {"DXFILE",
+     [](R& r) {
+       r.s.DXFILE = file_name_field(r.value_);
+       console_line(r.s, "Reading Variable Grid Cell Spacing File: ", r.s.DXFILE);
+     }},
+    {"LOTUNITS", [](R& r) { r.s.length_unit_text = text_field(r.value_, kUnitLength); }},
+    {"X0", [](R& r) { r.free_values(r.s.X0); }},
+    {"Y0",
+     [](R& r) {
+       float ignored = 0.0f;
+       r.free_values(ignored);
+     }},
+    {"AZIMUTH",
+     [](R& r) {
+       if (r.free_values(r.s.AZIMUTH)) r.s.AZIMUTH90 = r.s.AZIMUTH - 90.0f;
+     }},
+    {"NX", [](R& r) { r.free_values(r.s.NX); }},
+    {"DX", [](R& r) { r.cell_widths(); }},
+    {"SIMDATS", [](R& r) { r.i8(r.s.SIMDATS); }},
+    {"SIMDATE", [](R& r) { r.i8(r.s.SIMDATE); }},
+    {"DT", [](R& r) { r.free_values(r.s.DT); }},
+    {"DTSAVE", [](R& r) { r.free_values(r.s.DTSAVE); }},
+    {"K1", [](R& r) { r.free_values(r.s.K1); }},
+    {"K2", [](R& r) { r.free_values(r.s.K2); }},
+    {"PRTOUT", [](R& r) { r.l7(r.s.PRTOUT); }},
+    {"PRWARN", [](R& r) { r.l7(r.s.PRWARN); }},
+    {"PRDATE", [](R& r) { r.append_i8(r.s.PRDATE, r.s.NOUT, kCountOn); }},
+    {"ISMOOTH", [](R& r) { r.i8(r.s.ISMOOTH); }},
+    {"IREG", [](R& r) { r.i8(r.s.IREG); }},
+    {"HAMP", [](R& r) { r.free_values(r.s.HAMP); }},
+    {"THETAAMP", [](R& r) { r.free_values(r.s.THETAAMP); }},
+    {"THETADEL",
+     [](R& r) {
+       // Given in degrees, kept in radians; an empty item leaves the angle as it is.
+       float degrees = 0.0f;
+       FreeReader reader(r.value_);
+       const FreeStatus st = reader.read(degrees);
+       if (st == FreeStatus::BadData) r.bad_data();
+       if (st == FreeStatus::Ok) r.s.THETADEL = degrees * 3.141593f / 180.0f;
+     }},
+    {"GAMMA", [](R& r) { r.free_values(r.s.GAMMA); }},
+    {"WAVREGANG", [](R& r) { r.free_values(r.s.WAVREGANG); }},
+    {"IWAVREGSMOOTH", [](R& r) { r.free_values(r.s.IWAVREGSMOOTH); }},
+    {"WAVUNITS", [](R& r) { r.s.wave_unit_text = text_field(r.value_, kUnitLength); }},
+    {"D50", [](R& r) { r.free_values(r.s.D50); }},
+    {"BERMHT", [](R& r) { r.free_values(r.s.BERMHT); }},
+    {"DCLOS", [](R& r) { r.free_values(r.s.DCLOS); }},
+    {"LBCTYPE", [](R& r) { r.i8(r.s.LBCTYPE); }},
+    {"LMOVY", [](R& r) { r.free_values(r.s.LMOVY); }},
+    {"LMOVPER", [](R& r) { r.i8(r.s.LMOVPER); }},
+    {"LGROINY", [](R& r) { r.free_values(r.s.LGROINY); }},
+    {"RBCTYPE", [](R& r) { r.i8(r.s.RBCTYPE); }},
+    {"RMOVY", [](R& r) { r.free_values(r.s.RMOVY); }},
+    {"RMOVPER", [](R& r) { r.i8(r.s.RMOVPER); }},
+    {"RGROINY", [](R& r) { r.free_values(r.s.RGROINY); }},
+    // Non-diffracting groins.
+    {"IXNDG", [](R& r) { r.append_i8(r.s.IXNDG, r.s.NNDG, kCountOn); }},
+    {"YNDG", [](R& r) { r.append_free(r.s.YNDG, r.s.nYNDG, kDrop); }},
+    {"PNDG", [](R& r) { r.append_free(r.s.PNDG, r.s.nPNDG, kDrop); }},
+    // Diffracting groins.
+    {"IXDG", [](R& r) { r.append_i8(r.s.IXDG, r.s.NDG, kCountOn); }},
+    {"YDG", [](R& r) { r.append_free(r.s.YDG, r.s.nYDG, kDrop); }},
+    {"DDG",
+     [](R& r) {
+       // The last depth given is kept for the end-of-file check, also beyond the table.
+       float depth = r.s.nDDG < kMaxGroinsPerKind ? r.s.DDG(r.s.nDDG + 1) : 0.0f;
+       if (!r.free_values(depth)) return;
+       r.s.last_DDG = depth;
+       if (r.s.nDDG < kMaxGroinsPerKind) r.s.DDG(++r.s.nDDG) = depth;
+     }},
+    {"PDG", [](R& r) { r.append_free(r.s.PDG, r.s.nPDG, kDrop); }},
+    // Detached breakwaters.
+    {"DBI1", [](R& r) { r.append_i8(r.s.DBI1, r.s.NDB, kCountOn); }},
+    {"DBY1", [](R& r) { r.append_free(r.s.DBY1, r.s.nDBY1, kDrop); }},
+    {"DBDEP1", [](R& r) { r.append_free(r.s.DBDEP1, r.s.nDBDEP1, kDrop); }},
+    {"DBI2", [](R& r) { r.append_i8(r.s.DBI2, r.s.nDBI2, kDrop); }},
+    {"DBY2", [](R& r) { r.append_free(r.s.DBY2, r.s.nDBY2, kDrop); }},
+    {"DBDEP2", [](R& r) { r.append_free(r.s.DBDEP2, r.s.nDBDEP2, kDrop); }},
+    {"TRANDB",
+     [](R& r) {
+       // The given coefficients are used unless a later KTMETDB line asks for computed ones.
+       if (r.append_free(r.s.TRANDB, r.s.nTRANDB, kDrop) != kNotRead) r.s.KTRANS = 0;
+     }},
+    {"IDB1", [](R& r) { r.i8(r.s.IDB1); }},
+    {"IDBN", [](R& r) { r.i8(); }},
+    {"KTMETDB", [](R& r) { r.transmission_method(); }},
+    {"HDB", [](R& r) { r.append_free(r.s.HDB, r.s.nHDB, kDrop); }},
+    {"BDB", [](R& r) { r.append_free(r.s.BDB, r.s.nBDB, kDrop); }},
+    {"SSDB", [](R& r) { r.append_free(r.s.SSDB, r.s.nSSDB, kDrop); }},
+    {"SHSDB", [](R& r) { r.append_free(r.s.SHSDB, r.s.nSHSDB, kDrop); }},
+    {"D50DB", [](R& r) { r.append_free(r.s.D50DB, r.s.nD50DB, kDrop); }},
+    {"PDB", [](R& r) { r.breakwater_permeability(); }},
+    {"DTWL", [](R& r) { r.free_values(r.s.DTWL); }},
+    // Seawalls.
+    {"ISWBEG", [](R& r) { r.append_i8(r.s.ISWBEG, r.s.NSW, kSeawallLimit); }},
+    {"ISWEND", [](R& r) { r.seawall_end(); }},
+    {"SWY1", [](R& r) { r.append_free(r.s.SWY1, r.s.nSWY1, kSeawallLimit); }},
+    {"SWY2", [](R& r) { r.append_free(r.s.SWY2, r.s.nSWY2, kSeawallLimit); }},
+    // Beach fills.
+    {"BFDATS", [](R& r) { r.append_i8(r.s.BFDATS, r.s.NBF, kFillLimit); }},
+    {"BFDATE", [](R& r) { r.append_i8(r.s.BFDATE, r.s.nBFDATE, kFillLimit); }},
+    {"IBFS", [](R& r) { r.append_i8(r.s.IBFS, r.s.nIBFS, kFillLimit); }},
+    {"IBFE", [](R& r) { r.append_i8(r.s.IBFE, r.s.nIBFE, kFillLimit); }},
+    {"YADD", [](R& r) { r.append_free(r.s.YADD, r.s.nYADD, kFillLimit); }},
+    {"BYPFILE", [](R&) {}},
+    // Bypass operation 1, given on its own.
+    {"QQDATS", [](R& r) { r.i8(r.s.BPDATS(1)); }},
+    {"QQDATE", [](R& r) { r.i8(r.s.BPDATE(1)); }},
+    {"IQQS", [](R& r) { r.i8(r.s.IBPS(1)); }},
+    {"IQQE", [](R& r) { r.i8(r.s.IBPE(1)); }},
+    // Bypass operations.
+    {"BPDATS", [](R& r) { r.append_i8(r.s.BPDATS, r.s.NBP, kCountOn); }},
+    {"BPDATE", [](R& r) { r.append_i8(r.s.BPDATE, r.s.nBPDATE, kDrop); }},
+    {"IBPS", [](R& r) { r.append_i8(r.s.IBPS, r.s.nIBPS, kDrop); }},
+    {"IBPE", [](R& r) { r.append_i8(r.s.IBPE, r.s.nIBPE, kDrop); }},
+    {"QBP", [](R& r) { r.append_free(r.s.QBP, r.s.nQBP, kDrop); }},
+    // Inlets.
+    {"IINLS", [](R& r) { r.inlet(); }},
+    {"IINLE", [](R& r) { r.append_i8(r.s.IINLE, r.s.nIINLE, kInletLimit); }},
+    {"INLNAME", [](R& r) { r.inlet_name(); }},
+    {"IBYPL1", [](R& r) { r.append_i8(r.s.IBYPL1, r.s.nIBYPL1, kInletLimit); }},
+    {"IBYPL2", [](R& r) { r.append_i8(r.s.IBYPL2, r.s.nIBYPL2, kInletLimit); }},
+    {"IBYPR1", [](R& r) { r.append_i8(r.s.IBYPR1, r.s.nIBYPR1, kInletLimit); }},
+    {"IBYPR2", [](R& r) { r.append_i8(r.s.IBYPR2, r.s.nIBYPR2, kInletLimit); }},
+    {"VVSE", [](R& r) { r.append_free(r.s.VVSE, r.s.nVVSE, kInletLimit); }},
+    {"VVSF", [](R& r) { r.append_free(r.s.VVSF, r.s.nVVSF, kInletLimit); }},
+    {"VVSBL", [](R& r) { r.append_free(r.s.VVSBL, r.s.nVVSBL, kInletLimit); }},
+    {"VVSBR", [](R& r) { r.append_free(r.s.VVSBR, r.s.nVVSBR, kInletLimit); }},
+    {"VVSAL", [](R& r) { r.append_free(r.s.VVSAL, r.s.nVVSAL, kInletLimit); }},
+    {"VVSAR", [](R& r) { r.append_free(r.s.VVSAR, r.s.nVVSAR, kInletLimit); }},
+    {"VVSEQ", [](R& r) { r.append_equilibrium("VVSEQ", r.s.VVSEQ, r.s.nVVSEQ); }},
+    {"VVSFQ", [](R& r) { r.append_equilibrium("VVSFQ", r.s.VVSFQ, r.s.nVVSFQ); }},
+    {"VVSBQL", [](R& r) { r.append_equilibrium("VVSBQL", r.s.VVSBQL, r.s.nVVSBQL); }},
+    {"VVSBQR", [](R& r) { r.append_equilibrium("VVSBQR", r.s.VVSBQR, r.s.nVVSBQR); }},
+    {"VVSAQL", [](R& r) { r.append_equilibrium("VVSAQL", r.s.VVSAQL, r.s.nVVSAQL); }},
+    {"VVSAQR", [](R& r) { r.append_equilibrium("VVSAQR", r.s.VVSAQR, r.s.nVVSAQR); }},
+    {"YINLL", [](R& r) { r.append_free(r.s.YINLL, r.s.nYINLL, kInletLimit); }},
+    {"YINLR", [](R& r) { r.append_free(r.s.YINLR, r.s.nYINLR, kInletLimit); }},
+    {"JBCL", [](R& r) { r.free_values(r.s.JBCL(r.latest_inlet("JBCL"))); }},
+    {"JBCR", [](R& r) { r.free_values(r.s.JBCR(r.latest_inlet("JBCR"))); }},
+    // Dredging events of the latest inlet.
+    {"IMOR", [](R& r) { r.dredge_code(); }},
+    {"IDREDS", [](R& r) { r.i8(r.latest_dredge_event("IDREDS").IDREDS); }},
+    {"IDREDE", [](R& r) { r.i8(r.latest_dredge_event("IDREDE").IDREDE); }},
+    {"DRDAY", [](R& r) { r.free_values(r.s.DRDAY); }},
+    {"DREDV", [](R& r) { r.dredged_volume(); }},
+};
+
+// ---- Line rule ----------------------------------------------------------------------
+
+void ConfigReader::process_line(std::string raw) {
+  if (!raw.empty() && raw.back() == '\r') raw.pop_back();  // a line end written as CR LF
+  if (raw.size() > kLineLength) raw.resize(kLineLength);
+  std::replace(raw.begin(), raw.end(), '\t', ' ');
+  line_ = std::move(raw);
+
+  const std::size_t colon = line_.find(':');
+  if (colon == std::string::npos) return;  // no keyword
+  std::string keyword = upper_case_letters(std::string_view(line_).substr(0, colon));
+  if (keyword.size() > kKeywordLength) keyword.resize(kKeywordLength);
+  const std::string_view key = trim_right(keyword);
+  if (key == "LOTREMA") header_ = true;
+
+  value_ = trim_left(std::string_view(line_).substr(colon + 1));
+  if (trim_right(value_).empty()) return;
+
+  for (const Keyword& k : kKeywords) {
+    if (k.name == key) {
+      k.apply(*this);
+      return;
+    }
+  }
+}
+
+// ---- End of file -----------------------------------------------------------------------
+
+// Sorts a groin table by cell: position i receives the smallest cell among
+// entries i..n (the first of equal ones), swapped in; the other fields of the
+// groins move with their cells.
+template <class... Carried>
+void sort_groins(OneBased<int, kMaxGroinsPerKind>& cells, int count, Carried&... carried) {
+  const int n = std::min(count, kMaxGroinsPerKind);
+  for (int i = 1; i < n; ++i) {
+    int m = i;
+    for (int j = i + 1; j <= n; ++j)
+      if (cells(j) < cells(m)) m = j;
+    if (m == i) continue;
+    std::swap(cells(i), cells(m));
+    (std::swap(carried(i), carried(m)), ...);
+  }
+}
+
+bool ConfigReader::end_of_file_checks() {
+  sort_groins(s.IXNDG, s.NNDG, s.YNDG, s.PNDG);
+  sort_groins(s.IXDG, s.NDG, s.YDG, s.DDG, s.PDG);
+
+  if (!header_) fatal("Configuration file not targeted for Lotrema");
+  if (s.INIFILE.empty()) fatal("Initial Shoreline filename omitted in config file");
+  if (s.NSTATIONS == 0) fatal("WAVEINFILE filename omitted in config file");
+  if (s.numwaves_line != 0 && s.NUMWAVES != s.NSTATIONS)
+    fatal("NUMWAVES is " + std::to_string(s.NUMWAVES) + " but the file has " +
+          std::to_string(s.NSTATIONS) + " WAVEID lines");
+  if (s.NDG > 0 && s.last_DDG == 0.0f) {
+    console_line(s, "Diffracting groin depth file DDG omitted or set to  zero in config file");
+    return false;
+  }
+  if (s.PRTOUT && s.PRFILE.empty()) fatal("PRTFILE filename omitted in config file");
+  s.prwarn_flag = s.PRWARN ? 1 : 0;
+
+  switch (unit_of(s.length_unit_text)) {
+    case 2:
+      s.unit_system = 2;
+      s.feet = true;
+      s.volume_unit_text = "(ft^3)";
+      break;
+    case 1:
+      s.unit_system = 1;
+      s.feet = false;
+      s.volume_unit_text = text_field("(m^3)", kUnitLength);
+      break;
+    default:
+      fatal("LOTUNITS must be (ft) or (m)");
+  }
+  switch (unit_of(s.wave_unit_text)) {
+    case 2:
+      s.wave_height_factor = 0.3048f;
+      break;
+    case 1:
+      s.wave_height_factor = 1.0f;
+      break;
+    default:
+      fatal("WAVUNITS must be (ft) or (m)");
+  }
+  if (s.SIMDATE < s.SIMDATS) fatal("SIMDATE must be >= SIMDATS");
+  if (s.DT <= 0.0f) fatal("DT must be > 0.");
+  if (s.DTSAVE <= 0.0f) fatal("DTSAVE must be > 0.");
+  return true;
+}
+
+}  // namespace
+
+bool read_configuration(SimulationState& s, const std::string& file_name) {
+  ConfigReader reader(s);
+  return reader.read(file_name);
+}
 
 }  // namespace lotrema

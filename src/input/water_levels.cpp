@@ -3,7 +3,9 @@
 
 namespace lotrema {
 
-bool read_water_levels(SimulationState&) { return true; }
+bool read_water_levels(SimulationState&) {
+  return true;
+}
 void advance_water_level(SimulationState&) {}
 
 }  // namespace lotrema

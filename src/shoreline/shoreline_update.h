@@ -7,7 +7,13 @@
 
 namespace lotrema {
 
+// F = DT 3600 / (DCLOS + BERMHT): shoreline change per unit of transport
+// divergence per metre of shoreline.
+float shoreline_factor(const SimulationState& s);
 void groin_transmission(SimulationState& s);
+// Stability parameter of the explicit scheme for the step's waves (angle term
+// plus gradient term); above 0.5 the scheme is unstable.
+float stability_parameter(const SimulationState& s);
 void check_stability(SimulationState& s);
 void set_end_boundaries(SimulationState& s);
 void update_shoreline(SimulationState& s);

@@ -1,13 +1,231 @@
-// Placeholder: not built yet.
+// Longshore transport rate at the cell boundaries.
+//
+// The rate is the energy-flux expression with the additional term in the
+// longshore gradient of the breaking height:
+//   Q = A1 HB^2 Cg sin 2D - (A2/1.416) HB^2 Cg cos D dHB/dx,
+// D the breaking angle to the shoreline normal. It is evaluated in a factored
+// form, a height^1.5 times the group celerity times cos D times a velocity that
+// carries both the angle term and the gradient term, the gradient being taken
+// of the squared orbital velocity at breaking (proportional to HB). Groins,
+// detached breakwaters and very oblique waves then modify the rate.
 #include "shoreline/transport.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "waves/linear_waves.h"
 
 namespace lotrema {
 
-void init_transport_constants(SimulationState&) {}
-float dean_shape_factor(float) { return 0.0f; }
-void compute_slope_and_orientation(SimulationState&) {}
-void compute_breaking_celerity(SimulationState&) {}
-void compute_transport(SimulationState&) {}
-void split_transport(SimulationState&) {}
+namespace {
+
+// Ratio of significant to root-mean-square wave height.
+constexpr float kHsHrms = 1.416f;
+
+bool diffracting_groin_code(int code) {
+  return code == 1 || code == 3;
+}
+
+// Orientation of the shoreline between two cells a distance `width` apart.
+// The difference of the 64-bit shoreline and the division are kept in 64 bits.
+float orientation(double dy, float width) {
+  return static_cast<float>(std::atan(dy / static_cast<double>(width)));
+}
+
+// Factor of a boundary whose breaking angle exceeds 90 degrees to the normal:
+// it takes its neighbour's rate, reduced by the groin's transmission when a
+// groin stands there.
+float large_angle_factor(const SimulationState& s, int i, int groin) {
+  if (groin > 0 && std::abs(s.ISTRUCT(i)) == 1) return 1.1f * s.GBYP(groin);
+  return 1.1f;
+}
+
+}  // namespace
+
+float dean_shape_factor(float d50_mm) {
+  if (d50_mm < 0.4f) return 0.41f * std::pow(d50_mm, 0.94f);
+  if (d50_mm < 10.0f) return 0.23f * std::pow(d50_mm, 0.32f);
+  if (d50_mm < 40.0f) return 0.23f * std::pow(d50_mm, 0.28f);
+  return 0.46f * std::pow(d50_mm, 0.11f);
+}
+
+void init_transport_constants(SimulationState& s) {
+  s.ADEAN = dean_shape_factor(s.D50);
+  s.A1 = s.K1 / (16.0f * s.CSED);
+}
+
+void compute_slope_and_orientation(SimulationState& s) {
+  const int n = s.N;
+  // Mean slope of an equilibrium profile h = A y^(2/3) down to the closure depth.
+  s.TANB = std::sqrt(s.ADEAN * s.ADEAN * s.ADEAN / s.DLTZ(1));
+  s.A2 = s.K2 / (8.0f * s.TANB * s.CSED);
+
+  s.SHORANG(1) = orientation(s.Y(2) - s.Y(1), (s.DX(1) + s.DX(2)) / 2.0f);
+  for (int i = 2; i <= n; ++i) {
+    s.SHORANG(i) = orientation(s.Y(i) - s.Y(i - 1), (s.DX(i) + s.DX(i - 1)) / 2.0f);
+  }
+  // The shoreline breaks its line at a groin; the transport across the groin
+  // sees the mean orientation of the three boundaries around it, unless the
+  // groin is buried (fully bypassed).
+  for (int k = 1; k <= s.NGROIN; ++k) {
+    const int i = s.IG(k);
+    if (i < 2 || i > n) continue;
+    if (s.ISTRUCT(i) == -2 || s.ISTRUCT(i) == 3) continue;
+    s.SHORANG(i) = (s.SHORANG(i - 1) + s.SHORANG(i) + s.SHORANG(i + 1)) / 3.0f;
+  }
+  s.SHORANG(n + 1) = s.SHORANG(n);
+
+  // A groin at a grid end: the shoreline outside the grid lies LGROINY/RGROINY
+  // landward of the groin tip.
+  if (s.ISTRUCT(1) == 1 || s.ISTRUCT(1) == -1) {
+    const float outside = s.YG(1) - s.LGROINY;
+    s.SHORANG(1) = static_cast<float>(std::atan((s.Y(1) - outside) / s.DX(1)));
+    if (s.LBCTYPE == 2) s.SHORANG(1) = 0.0f;
+  }
+  if (s.ISTRUCT(n + 1) == 1 || s.ISTRUCT(n + 1) == -1) {
+    const float outside = s.YG(s.NGROIN) - s.RGROINY;
+    s.SHORANG(n + 1) = static_cast<float>(std::atan((outside - s.Y(n)) / s.DX(n)));
+    if (s.RBCTYPE == 2) s.SHORANG(n + 1) = 0.0f;
+  }
+}
+
+void compute_breaking_celerity(SimulationState& s) {
+  for (int i = 1; i <= s.N + 1; ++i) {
+    const float hb = s.HBD(i) / s.GAMMA;
+    if (hb > 0.0f) {
+      const LinwavResult w = LINWAV(s.T, hb);
+      s.CGBD(i) = w.cg;
+      s.KBD(i) = w.k;
+    } else {
+      s.CGBD(i) = 0.0f;
+      s.KBD(i) = 0.0f;
+    }
+  }
+}
+
+void compute_transport(SimulationState& s) {
+  const int n = s.N;
+  const float gamma = s.GAMMA;
+  const float grav = s.GRAV;
+  const float half_pi = s.PI / 2.0f;
+  for (int i = 1; i <= n + 1; ++i) {
+    s.Q(i) = 0.0f;
+    s.QBW(i) = 0.0f;
+    s.QRIGHT(i) = 0.0f;
+    s.QLEFT(i) = 0.0f;
+    s.QGROSS(i) = 0.0f;
+  }
+  // Orbital velocity at breaking by shallow-water theory, for all boundaries
+  // first: the gradient term needs the neighbours.
+  for (int i = 1; i <= n + 1; ++i) {
+    s.UM(i) = std::sqrt(gamma * grav * s.HBD(i) * 0.25f / kHsHrms);
+  }
+
+  const float kappa = s.K1 / 2.7f;
+  const float angle_coef = s.K1 / kappa;
+  const float gradient_coef = s.K2 / kappa;
+  const float root = std::sqrt(kHsHrms / (gamma * grav));
+  int next_groin = 1;
+
+  for (int i = 1; i <= n + 1; ++i) {
+    const float delta = s.ZBD(i) - s.SHORANG(i);
+
+    // Longshore gradient of the squared orbital velocity. It is one-sided next
+    // to a structure or an attached breakwater, where the waves on the far
+    // side do not belong to this beach.
+    float g = 0.0f;
+    const bool no_gradient = s.NOGRAD(i) != 0 || i == 1 || i == n + 1 ||
+                             diffracting_groin_code(s.ISTRUCT(i)) || s.BWFLAG(i) == -1;
+    if (!no_gradient) {
+      int c1, c2;  // the two cells the chosen form reads
+      const int right = std::abs(s.ISTRUCT(i + 1));
+      const int left = std::abs(s.ISTRUCT(i - 1));
+      if (right == 1 || i == n || right == 3 || s.BWFLAG(i + 1) == -1) {
+        g = 2.0f * (s.UM(i) * s.UM(i) - s.UM(i - 1) * s.UM(i - 1));
+        c1 = i;
+        c2 = i - 1;
+      } else if (left == 1 || i == 2 || left == 3 || s.BWFLAG(i - 1) == -1) {
+        g = 2.0f * (s.UM(i + 1) * s.UM(i + 1) - s.UM(i) * s.UM(i));
+        c1 = i;
+        c2 = i + 1;
+      } else {
+        g = s.UM(i + 1) * s.UM(i + 1) - s.UM(i - 1) * s.UM(i - 1);
+        c1 = i - 1;
+        c2 = i + 1;
+      }
+      // A shoreline that has reached a breakwater line has no surf zone there.
+      if (static_cast<double>(s.YBW(c1)) <= s.Y(c1) || static_cast<double>(s.YBW(c2)) <= s.Y(c2)) {
+        g = 0.0f;
+      }
+    }
+
+    const float dk = (i <= n) ? s.DX(i) : s.DX(n);
+    const float um = s.UM(i);
+    const float v = angle_coef * um * std::sin(delta) -
+                    gradient_coef * um * 4.0f / (gamma * grav) / dk * 0.5f * g / s.TANB;
+    s.Q(i) = (4.0f * s.A1 * std::pow(s.HBD(i), 1.5f) * s.CGBD(i) / s.K1) * kappa * std::cos(delta) *
+             v * root;
+
+    // Groin: only the transmitted share crosses it. The list pointer moves on at
+    // every groin boundary, also at a buried one, so that each groin is found.
+    int groin = 0;
+    if (next_groin <= s.NGROIN && i == s.IG(next_groin)) {
+      groin = next_groin;
+      ++next_groin;
+      const int code = std::abs(s.ISTRUCT(i));
+      if (code == 1 || code == 3) s.Q(i) = s.GBYP(groin) * s.Q(i);
+    }
+
+    // Sand entering the lee of a detached breakwater: part of it bypasses the
+    // breakwater seaward, depending on the depth at the breakwater line
+    // against the depth of active transport.
+    if (i >= 2 && i <= n && !diffracting_groin_code(s.ISTRUCT(i))) {
+      int j = 0;
+      if (std::abs(s.BWFLAG(i)) == 1 && s.BWFLAG(i - 1) == 0 && s.Q(i) > 0.0f) {
+        j = i;
+      } else if (s.BWFLAG(i) == 0 && std::abs(s.BWFLAG(i - 1)) == 1 && s.Q(i) < 0.0f) {
+        j = i - 1;
+      }
+      if (j != 0) {
+        const float dlt = (1.27f / gamma) * s.HBD(i);
+        const float d = static_cast<float>(s.YBW(j) - (s.Y(i) + s.Y(i - 1)) / 2.0);
+        const float db = (d >= 0.0f) ? s.ADEAN * std::pow(d, 0.667f) : 0.0f;
+        float f = (dlt > 0.01f) ? 1.0f - db / dlt : 0.0f;
+        if (dlt < db) f = 0.0f;
+        if (f > 1.0f) f = 1.0f;
+        s.QBW(i) = 0.5f * f * s.Q(i);
+        s.Q(i) = s.Q(i) - s.QBW(i);
+      }
+    }
+
+    // Waves breaking at more than 90 degrees to the shoreline normal give no
+    // meaningful rate of their own: the boundary carries its upstream
+    // neighbour's rate, slightly raised.
+    if (delta > half_pi && i > 1) s.Q(i) = large_angle_factor(s, i, groin) * s.Q(i - 1);
+  }
+
+  // The mirror case, waves at more than 90 degrees towards the left: the
+  // upstream neighbour lies to the right, so these boundaries are resolved by a
+  // descending pass once every rate to their right is known.
+  int groin = s.NGROIN;
+  for (int i = n; i >= 1; --i) {
+    while (groin >= 1 && s.IG(groin) > i) --groin;
+    const int here = (groin >= 1 && s.IG(groin) == i) ? groin : 0;
+    const float delta = s.ZBD(i) - s.SHORANG(i);
+    if (delta < -half_pi) s.Q(i) = large_angle_factor(s, i, here) * s.Q(i + 1);
+  }
+}
+
+void split_transport(SimulationState& s) {
+  for (int i = 1; i <= s.N + 1; ++i) {
+    const float q = s.Q(i);
+    if (q <= 0.0f) {
+      s.QLEFT(i) = s.QLEFT(i) + q;
+    } else {
+      s.QRIGHT(i) = s.QRIGHT(i) + q;
+    }
+    s.QGROSS(i) = s.QGROSS(i) + std::abs(q);
+  }
+}
 
 }  // namespace lotrema

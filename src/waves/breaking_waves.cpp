@@ -1,11 +1,177 @@
-// Placeholder: not built yet.
+// Breaking waves at every cell boundary. The reference wave of each boundary
+// is carried to incipient breaking by a direct formula: with the dimensionless
+// parameter alpha = (C / sqrt(g H))^4 gamma^2 / n of the reference wave, the
+// breaking depth follows in closed form for normal incidence and a fourth-order
+// correction in xi = sin^2(a) lambda covers oblique waves (Snell's law and
+// energy flux conservation to a breaker index gamma, solved without iteration).
 #include "waves/breaking_waves.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "driver/messages.h"
+#include "output/record_layout.h"
+#include "waves/linear_waves.h"
 
 namespace lotrema {
 
-BrkdirResult BRKDIR(const SimulationState&, float, float, float, float, float, float) { return {}; }
-bool step_gate(SimulationState&) { return false; }
-void check_closure_depth(SimulationState&) {}
-void compute_breaking_waves(SimulationState&) {}
+namespace {
+
+struct BreakingPoint {
+  float hb, HB, ZB;
+};
+
+// The first steps of BRKDIR depend only on the reference wave, that is on the
+// wave event: the phase celerity C at the reference depth and the breaker
+// parameter alpha = (C / sqrt(g H))^4 gamma^2 / n.
+inline float phase_celerity(float pi, float T, float k) {
+  return (2.0f * pi / T) / k;
+}
+
+inline float breaker_parameter(float gamma, float grav, float C, float H, float n) {
+  const float r = C / std::sqrt(grav * H);
+  return (r * r) * (r * r) * (gamma * gamma) / n;
+}
+
+// The rest of BRKDIR, which depends on the angle a between the wave and the
+// contour normal: the breaking depth, height and angle. The celerity at the
+// breaking depth follows from LINWAV.
+inline BreakingPoint breaking_point(float gamma, float grav, float C, float alpha, float theta,
+                                    float thetac) {
+  const float a = theta - thetac;
+  float cs = std::cos(a);
+  if (std::fabs(cs) < 1.0e-7f) cs = 0.0f;
+  const float lambda = std::pow(std::fabs(cs) / alpha, 0.4f);
+  const float sa = std::sin(a);
+  const float xi = (sa * sa) * lambda;
+  const float xi2 = xi * xi;
+  const float xi3 = xi2 * xi;
+  const float xi4 = xi2 * xi2;
+  const float Lam = lambda * (1.0f + 0.1649f * xi + 0.5948f * xi2 - 1.6787f * xi3 + 2.8573f * xi4);
+  const float hb = Lam * (C * C) / grav;
+  const float HB = gamma * hb;
+  const float ZB = std::asin(sa * std::sqrt(Lam)) + thetac;
+  return {hb, HB, ZB};
+}
+
+// One line of the closure-depth dump: a label, then the values of cells 1..N.
+void write_cell_values(SimulationState& s, const char* label, const BoundaryArray<float>& a) {
+  std::string line = free_line(label);
+  for (int i = 1; i <= s.N; ++i) line += free_real(a(i));
+  *s.prt << line << '\n';
+}
+
+}  // namespace
+
+BrkdirResult BRKDIR(const SimulationState& s, float k, float H, float T, float theta, float n,
+                    float thetac) {
+  const float C = phase_celerity(s.PI, T, k);
+  const float alpha = breaker_parameter(s.GAMMA, s.GRAV, C, H, n);
+  const BreakingPoint b = breaking_point(s.GAMMA, s.GRAV, C, alpha, theta, thetac);
+  const LinwavResult at_break = LINWAV(T, b.hb);
+  return {b.hb, b.HB, b.ZB, at_break.k, at_break.cg};
+}
+
+void prepare_reference_waves(SimulationState& s) {
+  const int nb = s.N + 1;
+  linwav_batch(s.TRF.data(), s.DRF.data(), nb, s.CGRF.data(), s.NRF.data(), s.KRF.data());
+  for (int i = 1; i <= nb; ++i) {
+    if (s.TRF(i) > 0.0f) {
+      s.CRF(i) = phase_celerity(s.PI, s.TRF(i), s.KRF(i));
+      s.ALPHARF(i) = breaker_parameter(s.GAMMA, s.GRAV, s.CRF(i), s.HRF(i), s.NRF(i));
+      s.HALPHA(i) = s.HRF(i);
+    } else {
+      // No wave here: the step is calm and never reaches the breaking loop.
+      s.CGRF(i) = 0.0f;
+      s.NRF(i) = 0.0f;
+      s.KRF(i) = 0.0f;
+      s.CRF(i) = 0.0f;
+      s.ALPHARF(i) = 0.0f;
+      s.HALPHA(i) = std::numeric_limits<float>::quiet_NaN();  // never taken as formed
+    }
+  }
+}
+
+bool step_gate(SimulationState& s) {
+  s.step_calm = false;
+  s.step_skipped = false;
+  s.step_has_waves = false;
+  for (int i = 1; i <= s.N + 1; ++i) {
+    if (s.TRF(i) <= 0.0f || s.HRF(i) == 0.0f) {
+      s.step_calm = true;
+      return false;
+    }
+  }
+  // Waves travelling along or away from the coast move no sand.
+  if (s.ZZA >= 90.0f || s.ZZA <= -90.0f) {
+    s.step_skipped = true;
+    return false;
+  }
+  s.THETA0 = s.ZZA * s.PI / 180.0f;
+  s.OMEGA = 2.0f * s.PI / s.T;
+  s.OMEGA2G = s.OMEGA * s.OMEGA / s.GRAV;
+  return true;
+}
+
+void check_closure_depth(SimulationState& s) {
+  for (int i = 1; i <= s.N; ++i) {
+    // Hallermeier's depth of closure of the reference wave.
+    const float steep = s.HRF(i) / s.TRF(i);
+    s.DLTZ(i) = 2.28f * s.HRF(i) - 68.5f * (steep * steep) / s.GRAV;
+    if (s.DLTZ(i) <= 0.0f) {
+      print_line(s, " ERROR. BAD BALANCE IN WAVE INPUT PARAMETERS");
+      print_line(s, " CAUSING DLTZ TO BE ZERO OR NEGATIVE.");
+      print_line(s, " PLEASE CHECK YOUR WAVE INPUT PARAMETERS.");
+      print_line(s, " CURRENT TIME STEP:", s.IT);
+      print_line(s, " CURRENT INDEX:", i);
+      write_cell_values(s, " HRF:", s.HRF);
+      write_cell_values(s, " TRF:", s.TRF);
+      write_cell_values(s, " ZRFPRTOUT:", s.ZRF);
+      s.prt->flush();
+      fatal("ERROR. DLTZ is negative. Please check input wave parameters.");
+    }
+  }
+}
+
+void compute_breaking_waves(SimulationState& s) {
+  // KRF, CGRF, NRF, CRF and ALPHARF were formed with the event
+  // (prepare_reference_waves); alpha is formed again only where the height is
+  // no longer the one it was formed with. The boundaries go in blocks: first
+  // the breaking point of each, then the celerity at all their breaking depths
+  // in one batch.
+  constexpr int kBlock = 256;
+  float hb[kBlock];
+  const int nb = s.N + 1;
+  const float gamma = s.GAMMA, grav = s.GRAV;
+  bool has_waves = false;
+  for (int first = 1; first <= nb; first += kBlock) {
+    const int count = std::min(kBlock, nb - first + 1);
+    for (int j = 0; j < count; ++j) {
+      const int i = first + j;
+      // A wave at 90 degrees or more to the contour cannot reach this
+      // boundary's shore: it is taken as a normal wave on a contour of
+      // orientation 0.
+      const float rel = s.ZZA - s.CONTANG(i) * 180.0f / s.PI;
+      if (rel >= 90.0f || rel <= -90.0f) {
+        s.ZOFF(i) = 0.0f;
+        s.CONTANG(i) = 0.0f;
+      }
+      if (s.HRF(i) != s.HALPHA(i)) {
+        s.ALPHARF(i) = breaker_parameter(gamma, grav, s.CRF(i), s.HRF(i), s.NRF(i));
+        s.HALPHA(i) = s.HRF(i);
+      }
+      const BreakingPoint b =
+          breaking_point(gamma, grav, s.CRF(i), s.ALPHARF(i), s.ZOFF(i), s.CONTANG(i));
+      hb[j] = b.hb;
+      s.HB(i) = b.HB;
+      s.ZB(i) = b.ZB;
+      if (s.HRF(i) > 0.0f) has_waves = true;
+    }
+    linwav_batch(&s.TRF(first), hb, count, &s.CGB(first), nullptr, &s.KB(first));
+  }
+  s.step_has_waves = has_waves;
+}
 
 }  // namespace lotrema

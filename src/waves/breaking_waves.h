@@ -8,8 +8,17 @@ namespace lotrema {
 struct BrkdirResult {
   float hb, HB, ZB, KB, CGB;
 };
+// Direct (non-iterative) breaking formula: from the reference wave (wave number
+// k, height H, period T, direction theta, n = Cg/C) to incipient breaking on
+// straight contours of orientation thetac.
 BrkdirResult BRKDIR(const SimulationState& s, float k, float H, float T, float theta, float n,
                     float thetac);
+
+// The reference wave at its own depth, LINWAV(TRF(i), DRF(i)) -> CGRF, NRF,
+// KRF for boundaries 1..N+1. It depends only on the wave event, so it is formed
+// when the event is prepared (WAVPRE) and reused on the steps that follow;
+// call it again whenever TRF or DRF change.
+void prepare_reference_waves(SimulationState& s);
 
 // Calm check and offshore-angle gate; sets step_calm / step_skipped and, when the
 // step goes on, THETA0, OMEGA and OMEGA2G. Returns true when the step has physics.

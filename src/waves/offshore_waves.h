@@ -6,11 +6,18 @@
 
 namespace lotrema {
 
-void WAVPRE(SimulationState& s);              // reads the due events and fills HRF..ZOFF
+// Reads the due events of all stations and fills HRF, TRF, ZRF, DRF, ZOFF for
+// boundaries 1..N+1, the event scalars HZ, T, ZZ, ZZA and the reference-wave
+// celerities KRF, CGRF, NRF; limits unphysical steepness with its warning.
+void WAVPRE(SimulationState& s);
+// WAVPRE once the station events HZS, TS, ZZS are in place.
+void prepare_offshore_waves(SimulationState& s);
+// The copy of HRF, ZOFF and the event scalars kept for steps without a due event.
 void save_reference_waves(SimulationState& s);
 void restore_reference_waves(SimulationState& s);
 void report_steepness_warning(SimulationState& s);  // the date line after a reduction
 // Running mean of odd width W over v(1..n), two passes, placed 300 m seaward.
+// An even W above 2 is made odd and stored back.
 void RUNAVG(const CellArray<double>& v, int n, int& W, CellArray<float>& u);
 void update_offshore_contour(SimulationState& s);  // YBRIDGE, YREG0, CONTANG
 

@@ -39,6 +39,8 @@ struct FieldCase {
 
 class FieldTest : public ::testing::TestWithParam<FieldCase> {};
 
+void PrintTo(const FieldCase& c, std::ostream* os) { *os << c.layout << " -> " << c.expected; }
+
 TEST_P(FieldTest, Renders) {
   const FieldCase& c = GetParam();
   EXPECT_EQ(render(c.layout, {c.value}), std::string(c.expected) + "\n") << c.layout;
@@ -124,6 +126,9 @@ struct LayoutCase {
 };
 
 class LayoutTest : public ::testing::TestWithParam<LayoutCase> {};
+
+// Short names in test listings instead of the bytes of the case.
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
 
 TEST_P(LayoutTest, Renders) {
   const LayoutCase& c = GetParam();
