@@ -1,16 +1,16 @@
 #!/usr/bin/env python3
 """Writes the data files of the bundled example case (deterministic).
 
-A 3 km straight sandy beach of 120 cells of 25 m, a field of four groins in its
+A 4 km straight sandy beach of 80 cells of 50 m, a field of four groins in its
 middle and a seawall protecting a stretch further to the right, under two years
 of 3-hourly waves at two wave stations: a seasonal cycle (larger, longer waves in
-winter, coming more from the left) with a storm every few weeks.
+winter, turning towards the right) with a storm every few weeks.
 
 Run from this folder: python3 make_example.py
 """
 import math
 
-N = 120
+N = 80
 START_YEAR = 2000          # 2000-01-01 00:00 to 2001-12-31 21:00, 3-hourly
 DAYS = 366 + 365
 
@@ -70,7 +70,7 @@ def write_waves(name, seed, angle_shift, height_factor):
                 storm_left = max(0, storm_left - 1)
                 h = height_factor * (0.9 + 0.35 * season + 1.6 * storm + 0.25 * rng.uniform())
                 t = 5.5 + 1.2 * season + 3.0 * storm + 0.8 * rng.uniform()
-                z = angle_shift + 12.0 * season + 10.0 * storm + 16.0 * (rng.uniform() - 0.5)
+                z = angle_shift + 3.0 * season + 4.0 * storm + 10.0 * (rng.uniform() - 0.5)
                 f.write("%04d%02d%02d %04d %6.2f %6.2f %7.1f\n"
                         % (year, month, day, hour * 100, h, t, z))
 
@@ -78,8 +78,8 @@ def write_waves(name, seed, angle_shift, height_factor):
 def main():
     y = shoreline()
     write_profile("example_shoreline.dat", "Initial shoreline", y)
-    write_waves("example_waves_west.dat", 1234, 4.0, 1.0)
-    write_waves("example_waves_east.dat", 98765, -2.0, 1.1)
+    write_waves("example_waves_west.dat", 1234, 1.5, 1.0)
+    write_waves("example_waves_east.dat", 98765, -0.5, 1.1)
 
 
 if __name__ == "__main__":

@@ -516,7 +516,9 @@ void write_record(std::ostream& os, const RecordLayout& layout,
 // ---------------------------------------------------------------------------
 
 std::string free_int(long long v) {
-  return " " + std::to_string(v);
+  char buf[24];
+  const int n = std::snprintf(buf, sizeof buf, " %lld", v);
+  return std::string(buf, static_cast<std::size_t>(n));
 }
 
 std::string free_real(double v) {

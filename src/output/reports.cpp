@@ -169,7 +169,7 @@ void write_breakwater_values(SimulationState& s, const char* label, Fn&& value) 
   for (int k = 1; k <= s.NDB; ++k) {
     if (k > 1 && (k - 1) % kPerLine == 0) {
       *s.prt << line << '\n';
-      line = " ";
+      line.assign(1, ' ');
     }
     line += free_real(value(k));
   }

@@ -15,9 +15,11 @@ BrkdirResult BRKDIR(const SimulationState& s, float k, float H, float T, float t
                     float thetac);
 
 // The reference wave at its own depth, LINWAV(TRF(i), DRF(i)) -> CGRF, NRF,
-// KRF for boundaries 1..N+1. It depends only on the wave event, so it is formed
+// KRF, with its phase celerity CRF and breaker parameter ALPHARF, for
+// boundaries 1..N+1. They depend only on the wave event, so they are formed
 // when the event is prepared (WAVPRE) and reused on the steps that follow;
-// call it again whenever TRF or DRF change.
+// call it again whenever TRF or DRF change (a changed HRF is noticed by the
+// breaking loop itself).
 void prepare_reference_waves(SimulationState& s);
 
 // Calm check and offshore-angle gate; sets step_calm / step_skipped and, when the
