@@ -28,6 +28,18 @@ namespace lotrema {
 
 namespace {
 
+// Structures and sources whose physics this version does not model yet. A run
+// that names one would otherwise go on as if it were not there, and its
+// results would look like those of the design it describes: refuse it.
+void refuse_unmodelled_features(const SimulationState& s) {
+  if (s.NDG > 0) fatal("Diffracting groins (IXDG) are not modelled in this version");
+  if (s.NDB > 0) fatal("Detached breakwaters (DBI1) are not modelled in this version");
+  if (s.NBF > 0) fatal("Beach fills (BFDATS) are not modelled in this version");
+  if (s.NBP > 0 || s.BPDATS(1) != 0)
+    fatal("Sand bypassing (BPDATS, QQDATS) is not modelled in this version");
+  if (s.NINL > 0) fatal("Inlets (IINLS) are not modelled in this version");
+}
+
 bool file_exists(const std::string& name) {
   std::error_code ec;
   return std::filesystem::is_regular_file(name, ec);
@@ -58,6 +70,7 @@ int run_program(SimulationState& s, int argc, const char* const* argv) {
 bool start_up(SimulationState& s, const std::string& config_file) {
   // Input stage: the configuration file and its checks.
   if (!check_input(s, config_file)) return false;
+  refuse_unmodelled_features(s);
   // Grid and shorelines.
   if (s.DX(1) == -1.0f) read_cell_widths(s);
   read_shorelines(s);

@@ -24,14 +24,14 @@ SimulationState::SimulationState() {
 }
 
 SimulationState::DredgeEvent& SimulationState::dredge(int inlet, int slot) {
-  if (dredge_table.empty())
-    dredge_table.resize(static_cast<std::size_t>(kMaxInlets) * kMaxDredgeSlots);
 #ifdef LOTREMA_BOUNDS_CHECK
   if (inlet < 1 || inlet > kMaxInlets) one_based_index_fault(inlet, kMaxInlets);
   if (slot < 1 || slot > kMaxDredgeSlots) one_based_index_fault(slot, kMaxDredgeSlots);
 #endif
-  return dredge_table[static_cast<std::size_t>(inlet - 1) * kMaxDredgeSlots +
-                      static_cast<std::size_t>(slot - 1)];
+  if (dredge_table.empty()) dredge_table.resize(kMaxInlets);
+  auto& events = dredge_table[static_cast<std::size_t>(inlet - 1)];
+  if (events.empty()) events.resize(kMaxDredgeSlots);
+  return events[static_cast<std::size_t>(slot - 1)];
 }
 
 }  // namespace lotrema

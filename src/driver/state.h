@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/boundary_memo.h"
 #include "driver/one_based.h"
 
 namespace lotrema {
@@ -274,12 +275,13 @@ struct SimulationState {
   bool inlets_present = false;
   bool dredging_present = false;
   OneBased<int, kMaxInlets> NDRED;  // events + 1 (slot 1 unused)
-  // Dredging event table, kMaxInlets x kMaxDredgeSlots, allocated on first use.
+  // Dredging event table: kMaxDredgeSlots slots per inlet, allocated for an
+  // inlet when its first dredging event is read.
   struct DredgeEvent {
     int IMOR = 0, IDREDS = 0, IDREDE = 0;
     float rate = 0.0f;
   };
-  std::vector<DredgeEvent> dredge_table;
+  std::vector<std::vector<DredgeEvent>> dredge_table;
   DredgeEvent& dredge(int inlet, int slot);  // allocates the table on first use
   float DRDAY = 0.0f;
   CellArray<int> INLCELL;
@@ -319,11 +321,15 @@ struct SimulationState {
 
   // ---- Offshore and breaking waves (per boundary unless noted) -----------------
   BoundaryArray<float> HRF, TRF, ZRF, DRF, ZOFF, KRF, CGRF, CONTANG;
+  BoundaryMemo<1, 1, kMaxBoundaries> contour_angle_memo;  // slope -> CONTANG as last formed
   BoundaryArray<float> NRF;  // n = Cg/C of the reference wave, kept with KRF and CGRF per event
   // Per event as well: phase celerity C of the reference wave, the breaker
   // parameter alpha and the height HRF it was formed with.
   BoundaryArray<float> CRF, ALPHARF, HALPHA;
   BoundaryArray<float> HB, ZB, KB, CGB;
+  // Breaking point of each boundary as last formed: (C, alpha, theta, thetac, T,
+  // GAMMA, GRAV) -> (HB, ZB, KB, CGB).
+  BoundaryMemo<7, 4, kMaxBoundaries> breaking_memo;
   CellArray<float> DLTZ;
   BoundaryArray<float> HRF_saved, ZOFF_saved;
   float HZ_saved = 0.0f, T_saved = 0.0f, ZZ_saved = 0.0f, ZZA_saved = 0.0f;
@@ -338,9 +344,16 @@ struct SimulationState {
   BoundaryArray<float> HBX, ZBX, CGX, HBD, ZBD, SBD;
   BoundaryArray<float> HBSM, ZBSM;  // new values of the final smoothing, before they replace HBD, ZBD
   BoundaryArray<int> NOGRAD;
+  // Library functions of the combination as last evaluated: ZBX -> sin(2 ZBX),
+  // and the ratio of the sums -> its arc sine.
+  BoundaryMemo<1, 1, kMaxBoundaries> double_angle_sine_memo, combined_angle_memo;
 
   // ---- Transport and shoreline change --------------------------------------------
   BoundaryArray<float> SHORANG, CGBD, KBD, UM, Q, QBW, QRIGHT, QLEFT, QGROSS;
+  // Celerity at the breaking depth as last formed: (T, HBD, GAMMA) -> (CGBD, KBD);
+  // and the height factor of the transport rate: HBD -> HBD^1.5.
+  BoundaryMemo<3, 2, kMaxBoundaries> celerity_memo;
+  BoundaryMemo<1, 1, kMaxBoundaries> height_power_memo;
   bool unstable_reported = false;
   bool long_step_flag = false;
   CellArray<float> long_step_change;

@@ -201,7 +201,16 @@ float stability_parameter(const SimulationState& s) {
     int m2 = 1;
     float p = 0.0f;
     for (int i = 2; i <= n; ++i) {
-      const float v = (s.HBD(i + 1) - s.HBD(i - 1)) * std::sin(s.ZBD(i));
+      // Only a positive product can exceed p, which is never negative. For an
+      // angle within +-3.14 (the breaking angles lie within +-pi/4) the sine has
+      // the sign of the angle, so where the height difference and the angle are
+      // not both positive or both negative the product cannot be positive (a
+      // NaN compares false as well), and the sine is not needed.
+      const float dh = s.HBD(i + 1) - s.HBD(i - 1);
+      const float z = s.ZBD(i);
+      const bool same_sign = (dh > 0.0f && z > 0.0f) || (dh < 0.0f && z < 0.0f);
+      if (!same_sign && std::fabs(z) <= 3.14f) continue;
+      const float v = dh * std::sin(z);
       if (v > p) {
         p = v;
         m2 = i;

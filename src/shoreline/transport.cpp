@@ -10,6 +10,7 @@
 // detached breakwaters and very oblique waves then modify the rate.
 #include "shoreline/transport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -38,6 +39,38 @@ float orientation(double dy, float width) {
 float large_angle_factor(const SimulationState& s, int i, int groin) {
   if (groin > 0 && std::abs(s.ISTRUCT(i)) == 1) return 1.1f * s.GBYP(groin);
   return 1.1f;
+}
+
+// Longshore gradient of the squared orbital velocity UM at boundary i. It is
+// one-sided next to a structure or an attached breakwater, where the waves on
+// the far side do not belong to this beach.
+float velocity_gradient(const SimulationState& s, int i) {
+  const int n = s.N;
+  const bool no_gradient = s.NOGRAD(i) != 0 || i == 1 || i == n + 1 ||
+                           diffracting_groin_code(s.ISTRUCT(i)) || s.BWFLAG(i) == -1;
+  if (no_gradient) return 0.0f;
+  float g;
+  int c1, c2;  // the two cells the chosen form reads
+  const int right = std::abs(s.ISTRUCT(i + 1));
+  const int left = std::abs(s.ISTRUCT(i - 1));
+  if (right == 1 || i == n || right == 3 || s.BWFLAG(i + 1) == -1) {
+    g = 2.0f * (s.UM(i) * s.UM(i) - s.UM(i - 1) * s.UM(i - 1));
+    c1 = i;
+    c2 = i - 1;
+  } else if (left == 1 || i == 2 || left == 3 || s.BWFLAG(i - 1) == -1) {
+    g = 2.0f * (s.UM(i + 1) * s.UM(i + 1) - s.UM(i) * s.UM(i));
+    c1 = i;
+    c2 = i + 1;
+  } else {
+    g = s.UM(i + 1) * s.UM(i + 1) - s.UM(i - 1) * s.UM(i - 1);
+    c1 = i - 1;
+    c2 = i + 1;
+  }
+  // A shoreline that has reached a breakwater line has no surf zone there.
+  if (static_cast<double>(s.YBW(c1)) <= s.Y(c1) || static_cast<double>(s.YBW(c2)) <= s.Y(c2)) {
+    return 0.0f;
+  }
+  return g;
 }
 
 }  // namespace
@@ -90,15 +123,39 @@ void compute_slope_and_orientation(SimulationState& s) {
 }
 
 void compute_breaking_celerity(SimulationState& s) {
-  for (int i = 1; i <= s.N + 1; ++i) {
-    const float hb = s.HBD(i) / s.GAMMA;
-    if (hb > 0.0f) {
-      const LinwavResult w = LINWAV(s.T, hb);
-      s.CGBD(i) = w.cg;
-      s.KBD(i) = w.k;
-    } else {
-      s.CGBD(i) = 0.0f;
-      s.KBD(i) = 0.0f;
+  // LINWAV(T, HBD / GAMMA) at every boundary; a boundary without waves gets
+  // zero. A boundary whose T, HBD and GAMMA keep the bits of the last time its
+  // celerity was formed takes the results kept then (celerity_memo); the
+  // others go in blocks through the batch form of LINWAV (the same bits as
+  // single calls).
+  constexpr int kBlock = 256;
+  int index[kBlock];
+  float hb[kBlock], cg[kBlock], k[kBlock];
+  const int nb = s.N + 1;
+  const float period = s.T, gamma = s.GAMMA;
+  for (int first = 1; first <= nb; first += kBlock) {
+    const int count = std::min(kBlock, nb - first + 1);
+    int m = 0;
+    for (int j = 0; j < count; ++j) {
+      const int i = first + j;
+      MemoEntry<3, 2>& e = s.celerity_memo(i);
+      if (e.holds(period, s.HBD(i), gamma)) {
+        s.CGBD(i) = e.out[0];
+        s.KBD(i) = e.out[1];
+        continue;
+      }
+      e.store(period, s.HBD(i), gamma);
+      index[m] = i;
+      hb[m] = s.HBD(i) / gamma;
+      ++m;
+    }
+    linwav_batch(period, hb, m, cg, nullptr, k);
+    for (int j = 0; j < m; ++j) {
+      const int i = index[j];
+      const bool waves = hb[j] > 0.0f;
+      s.CGBD(i) = waves ? cg[j] : 0.0f;
+      s.KBD(i) = waves ? k[j] : 0.0f;
+      s.celerity_memo(i).out = {s.CGBD(i), s.KBD(i)};
     }
   }
 }
@@ -108,8 +165,8 @@ void compute_transport(SimulationState& s) {
   const float gamma = s.GAMMA;
   const float grav = s.GRAV;
   const float half_pi = s.PI / 2.0f;
+  // Q is set at every boundary below.
   for (int i = 1; i <= n + 1; ++i) {
-    s.Q(i) = 0.0f;
     s.QBW(i) = 0.0f;
     s.QRIGHT(i) = 0.0f;
     s.QLEFT(i) = 0.0f;
@@ -127,81 +184,82 @@ void compute_transport(SimulationState& s) {
   const float root = std::sqrt(kHsHrms / (gamma * grav));
   int next_groin = 1;
 
-  for (int i = 1; i <= n + 1; ++i) {
-    const float delta = s.ZBD(i) - s.SHORANG(i);
-
-    // Longshore gradient of the squared orbital velocity. It is one-sided next
-    // to a structure or an attached breakwater, where the waves on the far
-    // side do not belong to this beach.
-    float g = 0.0f;
-    const bool no_gradient = s.NOGRAD(i) != 0 || i == 1 || i == n + 1 ||
-                             diffracting_groin_code(s.ISTRUCT(i)) || s.BWFLAG(i) == -1;
-    if (!no_gradient) {
-      int c1, c2;  // the two cells the chosen form reads
-      const int right = std::abs(s.ISTRUCT(i + 1));
-      const int left = std::abs(s.ISTRUCT(i - 1));
-      if (right == 1 || i == n || right == 3 || s.BWFLAG(i + 1) == -1) {
-        g = 2.0f * (s.UM(i) * s.UM(i) - s.UM(i - 1) * s.UM(i - 1));
-        c1 = i;
-        c2 = i - 1;
-      } else if (left == 1 || i == 2 || left == 3 || s.BWFLAG(i - 1) == -1) {
-        g = 2.0f * (s.UM(i + 1) * s.UM(i + 1) - s.UM(i) * s.UM(i));
-        c1 = i;
-        c2 = i + 1;
-      } else {
-        g = s.UM(i + 1) * s.UM(i + 1) - s.UM(i - 1) * s.UM(i - 1);
-        c1 = i - 1;
-        c2 = i + 1;
+  // The boundaries go in blocks: the library functions and the structure
+  // logic of the gradient first, then the arithmetic of the rate for the whole
+  // block (free of branches, so that it runs in vector registers), then the
+  // modifications by groins, breakwaters and large angles in boundary order.
+  constexpr int kBlock = 256;
+  float sin_delta[kBlock], cos_delta[kBlock], power[kBlock], gradient[kBlock];
+  for (int first = 1; first <= n + 1; first += kBlock) {
+    const int count = std::min(kBlock, n + 2 - first);
+    for (int j = 0; j < count; ++j) {
+      const int i = first + j;
+      const float delta = s.ZBD(i) - s.SHORANG(i);
+      sin_delta[j] = std::sin(delta);
+      cos_delta[j] = std::cos(delta);
+      // HBD^1.5 is taken from height_power_memo when HBD is unchanged.
+      MemoEntry<1, 1>& hp = s.height_power_memo(i);
+      if (!hp.holds(s.HBD(i))) {
+        hp.out[0] = std::pow(s.HBD(i), 1.5f);
+        hp.store(s.HBD(i));
       }
-      // A shoreline that has reached a breakwater line has no surf zone there.
-      if (static_cast<double>(s.YBW(c1)) <= s.Y(c1) || static_cast<double>(s.YBW(c2)) <= s.Y(c2)) {
-        g = 0.0f;
-      }
+      power[j] = hp.out[0];
+      gradient[j] = velocity_gradient(s, i);
     }
+    // The rate before the modifications; the last boundary takes the width of
+    // the last cell.
+    auto rate = [&](int j, float dk) {
+      const int i = first + j;
+      const float um = s.UM(i);
+      const float v = angle_coef * um * sin_delta[j] -
+                      gradient_coef * um * 4.0f / (gamma * grav) / dk * 0.5f * gradient[j] / s.TANB;
+      return (4.0f * s.A1 * power[j] * s.CGBD(i) / s.K1) * kappa * cos_delta[j] * v * root;
+    };
+    const int inside = std::min(count, n + 1 - first);  // boundaries first..n of the block
+    for (int j = 0; j < inside; ++j) s.Q(first + j) = rate(j, s.DX(first + j));
+    for (int j = inside; j < count; ++j) s.Q(first + j) = rate(j, s.DX(n));
 
-    const float dk = (i <= n) ? s.DX(i) : s.DX(n);
-    const float um = s.UM(i);
-    const float v = angle_coef * um * std::sin(delta) -
-                    gradient_coef * um * 4.0f / (gamma * grav) / dk * 0.5f * g / s.TANB;
-    s.Q(i) = (4.0f * s.A1 * std::pow(s.HBD(i), 1.5f) * s.CGBD(i) / s.K1) * kappa * std::cos(delta) *
-             v * root;
+    for (int j = 0; j < count; ++j) {
+      const int i = first + j;
+      const float delta = s.ZBD(i) - s.SHORANG(i);
 
-    // Groin: only the transmitted share crosses it. The list pointer moves on at
-    // every groin boundary, also at a buried one, so that each groin is found.
-    int groin = 0;
-    if (next_groin <= s.NGROIN && i == s.IG(next_groin)) {
-      groin = next_groin;
-      ++next_groin;
-      const int code = std::abs(s.ISTRUCT(i));
-      if (code == 1 || code == 3) s.Q(i) = s.GBYP(groin) * s.Q(i);
-    }
-
-    // Sand entering the lee of a detached breakwater: part of it bypasses the
-    // breakwater seaward, depending on the depth at the breakwater line
-    // against the depth of active transport.
-    if (i >= 2 && i <= n && !diffracting_groin_code(s.ISTRUCT(i))) {
-      int j = 0;
-      if (std::abs(s.BWFLAG(i)) == 1 && s.BWFLAG(i - 1) == 0 && s.Q(i) > 0.0f) {
-        j = i;
-      } else if (s.BWFLAG(i) == 0 && std::abs(s.BWFLAG(i - 1)) == 1 && s.Q(i) < 0.0f) {
-        j = i - 1;
+      // Groin: only the transmitted share crosses it. The list pointer moves on at
+      // every groin boundary, also at a buried one, so that each groin is found.
+      int groin = 0;
+      if (next_groin <= s.NGROIN && i == s.IG(next_groin)) {
+        groin = next_groin;
+        ++next_groin;
+        const int code = std::abs(s.ISTRUCT(i));
+        if (code == 1 || code == 3) s.Q(i) = s.GBYP(groin) * s.Q(i);
       }
-      if (j != 0) {
-        const float dlt = (1.27f / gamma) * s.HBD(i);
-        const float d = static_cast<float>(s.YBW(j) - (s.Y(i) + s.Y(i - 1)) / 2.0);
-        const float db = (d >= 0.0f) ? s.ADEAN * std::pow(d, 0.667f) : 0.0f;
-        float f = (dlt > 0.01f) ? 1.0f - db / dlt : 0.0f;
-        if (dlt < db) f = 0.0f;
-        if (f > 1.0f) f = 1.0f;
-        s.QBW(i) = 0.5f * f * s.Q(i);
-        s.Q(i) = s.Q(i) - s.QBW(i);
-      }
-    }
 
-    // Waves breaking at more than 90 degrees to the shoreline normal give no
-    // meaningful rate of their own: the boundary carries its upstream
-    // neighbour's rate, slightly raised.
-    if (delta > half_pi && i > 1) s.Q(i) = large_angle_factor(s, i, groin) * s.Q(i - 1);
+      // Sand entering the lee of a detached breakwater: part of it bypasses the
+      // breakwater seaward, depending on the depth at the breakwater line
+      // against the depth of active transport.
+      if (i >= 2 && i <= n && !diffracting_groin_code(s.ISTRUCT(i))) {
+        int lee = 0;  // the cell in the lee of the breakwater
+        if (std::abs(s.BWFLAG(i)) == 1 && s.BWFLAG(i - 1) == 0 && s.Q(i) > 0.0f) {
+          lee = i;
+        } else if (s.BWFLAG(i) == 0 && std::abs(s.BWFLAG(i - 1)) == 1 && s.Q(i) < 0.0f) {
+          lee = i - 1;
+        }
+        if (lee != 0) {
+          const float dlt = (1.27f / gamma) * s.HBD(i);
+          const float d = static_cast<float>(s.YBW(lee) - (s.Y(i) + s.Y(i - 1)) / 2.0);
+          const float db = (d >= 0.0f) ? s.ADEAN * std::pow(d, 0.667f) : 0.0f;
+          float f = (dlt > 0.01f) ? 1.0f - db / dlt : 0.0f;
+          if (dlt < db) f = 0.0f;
+          if (f > 1.0f) f = 1.0f;
+          s.QBW(i) = 0.5f * f * s.Q(i);
+          s.Q(i) = s.Q(i) - s.QBW(i);
+        }
+      }
+
+      // Waves breaking at more than 90 degrees to the shoreline normal give no
+      // meaningful rate of their own: the boundary carries its upstream
+      // neighbour's rate, slightly raised.
+      if (delta > half_pi && i > 1) s.Q(i) = large_angle_factor(s, i, groin) * s.Q(i - 1);
+    }
   }
 
   // The mirror case, waves at more than 90 degrees towards the left: the

@@ -37,23 +37,46 @@ inline float breaker_parameter(float gamma, float grav, float C, float H, float 
 
 // The rest of BRKDIR, which depends on the angle a between the wave and the
 // contour normal: the breaking depth, height and angle. The celerity at the
-// breaking depth follows from LINWAV.
-inline BreakingPoint breaking_point(float gamma, float grav, float C, float alpha, float theta,
-                                    float thetac) {
-  const float a = theta - thetac;
+// breaking depth follows from LINWAV. It comes in three stages, so that the
+// breaking loop can run the arithmetic between the library calls over many
+// boundaries at once; every boundary goes through exactly these operations.
+//
+// (1) lambda = (|cos a| / alpha)^0.4, and sin a.
+inline float breaking_lambda(float alpha, float a, float& sa) {
   float cs = std::cos(a);
   if (std::fabs(cs) < 1.0e-7f) cs = 0.0f;
   const float lambda = std::pow(std::fabs(cs) / alpha, 0.4f);
-  const float sa = std::sin(a);
+  sa = std::sin(a);
+  return lambda;
+}
+
+// (2) The breaking depth hb and height HB; returns sin a sqrt(Lambda), whose
+// arc sine is the breaking angle to the contour normal.
+inline float breaking_depth(float gamma, float grav, float C, float lambda, float sa, float& hb,
+                            float& HB) {
   const float xi = (sa * sa) * lambda;
   const float xi2 = xi * xi;
   const float xi3 = xi2 * xi;
   const float xi4 = xi2 * xi2;
   const float Lam = lambda * (1.0f + 0.1649f * xi + 0.5948f * xi2 - 1.6787f * xi3 + 2.8573f * xi4);
-  const float hb = Lam * (C * C) / grav;
-  const float HB = gamma * hb;
-  const float ZB = std::asin(sa * std::sqrt(Lam)) + thetac;
-  return {hb, HB, ZB};
+  hb = Lam * (C * C) / grav;
+  HB = gamma * hb;
+  return sa * std::sqrt(Lam);
+}
+
+// (3) The breaking angle.
+inline float breaking_angle(float sine, float thetac) {
+  return std::asin(sine) + thetac;
+}
+
+inline BreakingPoint breaking_point(float gamma, float grav, float C, float alpha, float theta,
+                                    float thetac) {
+  float sa;
+  const float lambda = breaking_lambda(alpha, theta - thetac, sa);
+  BreakingPoint b;
+  const float sine = breaking_depth(gamma, grav, C, lambda, sa, b.hb, b.HB);
+  b.ZB = breaking_angle(sine, thetac);
+  return b;
 }
 
 // One line of the closure-depth dump: a label, then the values of cells 1..N.
@@ -116,10 +139,14 @@ bool step_gate(SimulationState& s) {
 }
 
 void check_closure_depth(SimulationState& s) {
+  // Hallermeier's depth of closure of the reference wave, for every cell first
+  // (a loop without branches runs in vector registers); the first cell where
+  // it is not positive stops the run.
   for (int i = 1; i <= s.N; ++i) {
-    // Hallermeier's depth of closure of the reference wave.
     const float steep = s.HRF(i) / s.TRF(i);
     s.DLTZ(i) = 2.28f * s.HRF(i) - 68.5f * (steep * steep) / s.GRAV;
+  }
+  for (int i = 1; i <= s.N; ++i) {
     if (s.DLTZ(i) <= 0.0f) {
       print_line(s, " ERROR. BAD BALANCE IN WAVE INPUT PARAMETERS");
       print_line(s, " CAUSING DLTZ TO BE ZERO OR NEGATIVE.");
@@ -138,16 +165,20 @@ void check_closure_depth(SimulationState& s) {
 void compute_breaking_waves(SimulationState& s) {
   // KRF, CGRF, NRF, CRF and ALPHARF were formed with the event
   // (prepare_reference_waves); alpha is formed again only where the height is
-  // no longer the one it was formed with. The boundaries go in blocks: first
-  // the breaking point of each, then the celerity at all their breaking depths
-  // in one batch.
+  // no longer the one it was formed with. A boundary whose inputs keep the bits
+  // of the last time its breaking point was formed takes the results kept then
+  // (breaking_memo). The others go in blocks, stage by stage of the breaking
+  // point and then the celerity at all their breaking depths in one batch.
   constexpr int kBlock = 256;
-  float hb[kBlock];
+  int index[kBlock];
+  float angle[kBlock], lambda[kBlock], sine[kBlock], C[kBlock], hb[kBlock], HB[kBlock];
+  float period[kBlock], cg[kBlock], k[kBlock];
   const int nb = s.N + 1;
   const float gamma = s.GAMMA, grav = s.GRAV;
   bool has_waves = false;
   for (int first = 1; first <= nb; first += kBlock) {
     const int count = std::min(kBlock, nb - first + 1);
+    int m = 0;  // boundaries of the block to be formed: index[0..m-1]
     for (int j = 0; j < count; ++j) {
       const int i = first + j;
       // A wave at 90 degrees or more to the contour cannot reach this
@@ -162,14 +193,35 @@ void compute_breaking_waves(SimulationState& s) {
         s.ALPHARF(i) = breaker_parameter(gamma, grav, s.CRF(i), s.HRF(i), s.NRF(i));
         s.HALPHA(i) = s.HRF(i);
       }
-      const BreakingPoint b =
-          breaking_point(gamma, grav, s.CRF(i), s.ALPHARF(i), s.ZOFF(i), s.CONTANG(i));
-      hb[j] = b.hb;
-      s.HB(i) = b.HB;
-      s.ZB(i) = b.ZB;
       if (s.HRF(i) > 0.0f) has_waves = true;
+      MemoEntry<7, 4>& e = s.breaking_memo(i);
+      if (e.holds(s.CRF(i), s.ALPHARF(i), s.ZOFF(i), s.CONTANG(i), s.TRF(i), gamma, grav)) {
+        s.HB(i) = e.out[0];
+        s.ZB(i) = e.out[1];
+        s.KB(i) = e.out[2];
+        s.CGB(i) = e.out[3];
+        continue;
+      }
+      e.store(s.CRF(i), s.ALPHARF(i), s.ZOFF(i), s.CONTANG(i), s.TRF(i), gamma, grav);
+      index[m] = i;
+      angle[m] = s.ZOFF(i) - s.CONTANG(i);
+      C[m] = s.CRF(i);
+      period[m] = s.TRF(i);
+      ++m;
     }
-    linwav_batch(&s.TRF(first), hb, count, &s.CGB(first), nullptr, &s.KB(first));
+    for (int j = 0; j < m; ++j) lambda[j] = breaking_lambda(s.ALPHARF(index[j]), angle[j], sine[j]);
+    for (int j = 0; j < m; ++j) {
+      sine[j] = breaking_depth(gamma, grav, C[j], lambda[j], sine[j], hb[j], HB[j]);
+    }
+    linwav_batch(period, hb, m, cg, nullptr, k);
+    for (int j = 0; j < m; ++j) {
+      const int i = index[j];
+      s.HB(i) = HB[j];
+      s.ZB(i) = breaking_angle(sine[j], s.CONTANG(i));
+      s.KB(i) = k[j];
+      s.CGB(i) = cg[j];
+      s.breaking_memo(i).out = {s.HB(i), s.ZB(i), k[j], cg[j]};
+    }
   }
   s.step_has_waves = has_waves;
 }

@@ -64,8 +64,14 @@ void combine_pass(SimulationState& s, const PassRange& range, bool first) {
   }
   for (int i = range.lo; i <= range.hi; ++i) {
     const float h2 = s.HBX(i) * s.HBX(i);
+    // sin(2 ZBX) is taken from the memo when ZBX is unchanged.
+    MemoEntry<1, 1>& e = s.double_angle_sine_memo(i);
+    if (!e.holds(s.ZBX(i))) {
+      e.out[0] = std::sin(2.0f * s.ZBX(i));
+      e.store(s.ZBX(i));
+    }
     s.HBD(i) = s.HBD(i) + h2;
-    s.SBD(i) = s.SBD(i) + h2 * std::sin(2.0f * s.ZBX(i));
+    s.SBD(i) = s.SBD(i) + h2 * e.out[0];
   }
 }
 
@@ -78,7 +84,13 @@ void finish_combination(SimulationState& s) {
       // |S| never exceeds the sum of squares; the clamp only guards the asin
       // against the last bit of rounding.
       const float ratio = std::clamp(s.SBD(i) / sum, -1.0f, 1.0f);
-      s.ZBD(i) = 0.5f * std::asin(ratio);
+      // The arc sine is taken from the memo when the ratio is unchanged.
+      MemoEntry<1, 1>& e = s.combined_angle_memo(i);
+      if (!e.holds(ratio)) {
+        e.out[0] = std::asin(ratio);
+        e.store(ratio);
+      }
+      s.ZBD(i) = 0.5f * e.out[0];
     } else {
       s.ZBD(i) = 0.0f;
     }

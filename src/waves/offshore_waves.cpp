@@ -246,7 +246,15 @@ void update_offshore_contour(SimulationState& s) {
     s.CONTANG(1) = 0.0f;
   }
   for (int i = 2; i <= n; ++i) {
-    s.CONTANG(i) = std::atan((s.YREG0(i) - s.YREG0(i - 1)) / ((s.DX(i) + s.DX(i - 1)) / 2.0f));
+    const float slope = (s.YREG0(i) - s.YREG0(i - 1)) / ((s.DX(i) + s.DX(i - 1)) / 2.0f);
+    // The contour often keeps its slope from one step to the next: the arc
+    // tangent is then taken from the memo.
+    MemoEntry<1, 1>& e = s.contour_angle_memo(i);
+    if (!e.holds(slope)) {
+      e.out[0] = std::atan(slope);
+      e.store(slope);
+    }
+    s.CONTANG(i) = e.out[0];
   }
   s.CONTANG(n + 1) = s.CONTANG(n);
 }

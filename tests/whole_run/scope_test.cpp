@@ -1,0 +1,39 @@
+// Structures and sources that this version does not model are refused with a
+// clear message instead of being ignored: a run that silently left out a beach
+// fill or a breakwater would look like a result for the design it describes.
+#include <gtest/gtest.h>
+
+#include "case_builder.h"
+
+namespace lotrema::testing {
+namespace {
+
+TEST(Scope, UnmodelledStructuresAndSourcesAreRefused) {
+  struct Case {
+    const char* lines;
+    const char* message;
+  } cases[] = {
+      {"IXDG: 50\nYDG: 150.0\nDDG: 3.0\nPDG: 0.0\n",
+       "Diffracting groins (IXDG) are not modelled in this version"},
+      {"DBI1: 40\nDBY1: 200.0\nDBDEP1: 3.0\nDBI2: 60\nDBY2: 200.0\nDBDEP2: 3.0\nTRANDB: 0.3\n",
+       "Detached breakwaters (DBI1) are not modelled in this version"},
+      {"BFDATS: 1\nBFDATE: 10\nIBFS: 40\nIBFE: 60\nYADD: 10.0\n",
+       "Beach fills (BFDATS) are not modelled in this version"},
+      {"BPDATS: 1\nBPDATE: 10\nIBPS: 40\nIBPE: 60\nQBP: 0.01\n",
+       "Sand bypassing (BPDATS, QQDATS) is not modelled in this version"},
+  };
+  for (const auto& c : cases) {
+    ScratchDir dir;
+    CoastCase coast;
+    coast.shoreline = std::vector<double>(coast.cells, 100.0);
+    coast.extra = c.lines;
+    const auto run = coast.run(dir);
+    EXPECT_EQ(run.status, 1) << c.message;
+    const auto lines = lines_of(run.output);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back().rfind(std::string("ERROR: ") + c.message, 0), 0u) << run.output;
+  }
+}
+
+}  // namespace
+}  // namespace lotrema::testing
