@@ -15,35 +15,14 @@
 
 #include "driver/messages.h"
 #include "driver/state.h"
+#include "support/test_support.h"
 
 namespace lotrema {
 namespace {
 
 namespace fs = std::filesystem;
 
-// A fresh directory for the files of one test, removed afterwards.
-class TempDir {
- public:
-  TempDir() {
-    static std::atomic<int> counter{0};
-    path_ =
-        fs::temp_directory_path() / ("lotrema_config_" + std::to_string(std::random_device{}()) +
-                                     "_" + std::to_string(counter++));
-    fs::create_directories(path_);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  std::string file(const std::string& name) const { return (path_ / name).string(); }
-  std::string write(const std::string& name, const std::string& text) const {
-    std::ofstream(file(name)) << text;
-    return file(name);
-  }
-
- private:
-  fs::path path_;
-};
+using TempDir = testing::ScratchDir;
 
 class ConfigTest : public ::testing::Test {
  protected:

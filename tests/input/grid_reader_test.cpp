@@ -16,6 +16,7 @@
 namespace lotrema {
 namespace {
 
+using lotrema::testing::fatal_of;
 using lotrema::testing::ScratchDir;
 
 constexpr const char* kHeaders = "header 1\nheader 2\nheader 3\nheader 4\n";
@@ -53,17 +54,6 @@ class GridReaderTest : public ::testing::Test {
       s.REGFILE = dir.write("contour.reg", *reg_text);
       s.reg_stream.open(s.REGFILE);
     }
-  }
-
-  // Runs f and returns the fatal line it ends with ("" when it returns).
-  template <class F>
-  std::string fatal_of(F f) {
-    try {
-      f();
-    } catch (const FatalError& e) {
-      return e.line();
-    }
-    return "";
   }
 
   ScratchDir dir;

@@ -18,6 +18,7 @@
 namespace lotrema {
 namespace {
 
+using lotrema::testing::fatal_of;
 using lotrema::testing::ScratchDir;
 
 // Records of one day every `step` hours from hour 0: "date HHMM hz t zz".
@@ -62,16 +63,6 @@ class WaveInputTest : public ::testing::Test {
   void wave_step() {
     read_wave_events(s);
     advance_event_counter(s);
-  }
-
-  template <class F>
-  std::string fatal_of(F f) {
-    try {
-      f();
-    } catch (const FatalError& e) {
-      return e.line();
-    }
-    return "";
   }
 
   ScratchDir dir;

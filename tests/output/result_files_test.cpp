@@ -14,30 +14,14 @@
 #include <vector>
 
 #include "driver/messages.h"
+#include "support/test_support.h"
 
 namespace lotrema {
 namespace {
 
 namespace fs = std::filesystem;
 
-// A fresh directory for the files of one test, removed afterwards.
-class TempDir {
- public:
-  TempDir() {
-    static int counter = 0;
-    path_ = fs::temp_directory_path() /
-            ("lotrema_results_" + std::to_string(::getpid()) + "_" + std::to_string(++counter));
-    fs::create_directories(path_);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  std::string file(const std::string& name) const { return (path_ / name).string(); }
-
- private:
-  fs::path path_;
-};
+using TempDir = testing::ScratchDir;
 
 std::vector<std::string> read_lines(const std::string& name) {
   std::ifstream in(name);

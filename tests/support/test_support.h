@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "driver/messages.h"
+
 namespace lotrema::testing {
 
 // A fresh directory under the system's temporary directory, removed afterwards.
@@ -55,8 +57,8 @@ class ScratchDir {
 };
 
 struct ProgramRun {
-  int status = -1;      // exit status
-  std::string output;   // standard output
+  int status = -1;     // exit status
+  std::string output;  // standard output
 };
 
 // Runs the built program in directory `dir` with the given arguments (each
@@ -75,6 +77,17 @@ inline ProgramRun run_lotrema(const std::filesystem::path& dir,
   const int raw = pclose(pipe);
   run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   return run;
+}
+
+// Runs f and returns the fatal line it stopped with, or "" when it returned.
+template <class F>
+std::string fatal_of(F&& f) {
+  try {
+    f();
+  } catch (const FatalError& e) {
+    return e.line();
+  }
+  return "";
 }
 
 // Splits text into lines (without the newline characters).

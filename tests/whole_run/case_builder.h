@@ -15,11 +15,11 @@ namespace lotrema::testing {
 struct CoastCase {
   int cells = 200;
   double dx = 20.0;
-  std::vector<double> shoreline;   // initial shoreline, one value per cell
-  bool flat_contour_file = true;   // IREG 3 with a straight regional contour
+  std::vector<double> shoreline;  // initial shoreline, one value per cell
+  bool flat_contour_file = true;  // IREG 3 with a straight regional contour
   double wave_height = 1.0;
   double wave_period = 8.0;
-  double wave_angle = 0.0;         // degrees, offshore, to the grid normal
+  double wave_angle = 0.0;  // degrees, offshore, to the grid normal
   double station_depth = 10.0;
   int start = 20000101;
   int end = 20000131;
@@ -28,7 +28,7 @@ struct CoastCase {
   double berm = 1.0;
   double closure = 7.0;
   double d50 = 0.3;
-  std::string extra;               // further configuration lines
+  std::string extra;  // further configuration lines
 
   std::string config() const {
     std::ostringstream c;

@@ -34,7 +34,8 @@ LinearWave linear_wave(double period, double depth) {
   double k = omega / std::sqrt(kG * depth);  // shallow-water start
   for (int it = 0; it < 100; ++it) {
     const double f = kG * k * std::tanh(k * depth) - omega * omega;
-    const double df = kG * std::tanh(k * depth) + kG * k * depth / std::pow(std::cosh(k * depth), 2);
+    const double df =
+        kG * std::tanh(k * depth) + kG * k * depth / std::pow(std::cosh(k * depth), 2);
     k -= f / df;
   }
   const double c = omega / k;
@@ -66,7 +67,9 @@ Breaker breaking_wave(double h0, double period, double a0, double d0) {
   return at(0.5 * (lo + hi));
 }
 
-std::vector<double> straight(int cells, double y) { return std::vector<double>(cells, y); }
+std::vector<double> straight(int cells, double y) {
+  return std::vector<double>(cells, y);
+}
 
 TEST(WholeRun, NormalWavesOnAStraightCoastMoveNothing) {
   ScratchDir dir;
@@ -114,7 +117,8 @@ TEST(WholeRun, SandVolumeIsConservedAwayFromTheEnds) {
   ScratchDir dir;
   CoastCase c;
   c.shoreline = straight(c.cells, 100.0);
-  for (int i = 91; i <= 110; ++i) c.shoreline[i - 1] = 100.0 + 5.0 * std::sin(M_PI * (i - 90) / 21.0);
+  for (int i = 91; i <= 110; ++i)
+    c.shoreline[i - 1] = 100.0 + 5.0 * std::sin(M_PI * (i - 90) / 21.0);
   c.wave_angle = 8.0;
   const auto run = c.run(dir);
   ASSERT_EQ(run.status, 0) << run.output;
@@ -159,7 +163,8 @@ TEST(WholeRun, RectangularFillSpreadsAsTheDiffusionSolution) {
   double err2 = 0.0;
   for (int i = 1; i <= c.cells; ++i) {
     const double x = (i - 0.5) * c.dx - centre;
-    const double expected = 100.0 + 0.5 * y0 * (std::erf((a - x) / spread) + std::erf((a + x) / spread));
+    const double expected =
+        100.0 + 0.5 * y0 * (std::erf((a - x) / spread) + std::erf((a + x) / spread));
     const double got = slo.back().values[i - 1];
     err2 += (got - expected) * (got - expected);
   }
