@@ -60,9 +60,11 @@ inline void write_bench_waves(const std::filesystem::path& file, std::uint32_t s
           if (storm_left == 0 && rng.uniform() < 0.006) storm_left = 8 + int(8 * rng.uniform());
           const double storm = storm_left > 0 ? 1.0 : 0.0;
           if (storm_left > 0) --storm_left;
-          const double h = height_factor * (0.9 + 0.35 * season + 1.6 * storm + 0.25 * rng.uniform());
+          const double h =
+              height_factor * (0.9 + 0.35 * season + 1.6 * storm + 0.25 * rng.uniform());
           const double t = 5.5 + 1.2 * season + 3.0 * storm + 0.8 * rng.uniform();
-          const double z = angle_shift + 12.0 * season + 10.0 * storm + 16.0 * (rng.uniform() - 0.5);
+          const double z =
+              angle_shift + 12.0 * season + 10.0 * storm + 16.0 * (rng.uniform() - 0.5);
           std::fprintf(f, "%04d%02d%02d %04d %6.2f %6.2f %7.1f\n", y, m, d, hour * 100, h, t, z);
         }
       }

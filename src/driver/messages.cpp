@@ -12,7 +12,9 @@ std::string fatal_line(std::string_view text) {
   return line;
 }
 
-void fatal(std::string_view text) { throw FatalError(fatal_line(text)); }
+void fatal(std::string_view text) {
+  throw FatalError(fatal_line(text));
+}
 
 void input_error(SimulationState& s, std::initializer_list<std::string_view> lines) {
   for (std::string_view l : lines) console_line(s, l);

@@ -56,13 +56,13 @@ struct FreeLineBuilder {
   void add(const char* s) { text(s); }
   void add(const std::string& s) { text(s); }
   template <class T>
-    requires std::is_integral_v<T>
+  requires std::is_integral_v<T>
   void add(T v) {
     line.append(free_int(static_cast<long long>(v)));
     after_number = true;
   }
   template <class T>
-    requires std::is_floating_point_v<T>
+  requires std::is_floating_point_v<T>
   void add(T v) {
     line.append(free_real(static_cast<double>(v)));
     after_number = true;
@@ -93,7 +93,9 @@ void print_line(SimulationState& s, const Items&... items) {
 inline void console_raw(SimulationState& s, std::string_view text) {
   *s.console << text << '\n';
 }
-inline void print_raw(SimulationState& s, std::string_view text) { *s.prt << text << '\n'; }
+inline void print_raw(SimulationState& s, std::string_view text) {
+  *s.prt << text << '\n';
+}
 
 // The usual pattern of an input error: every message line on the console, then
 // the fatal stop with the first line as its text.

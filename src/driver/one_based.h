@@ -42,18 +42,36 @@ class OneBased {
   void fill(int first, int last, const T& v) {
     for (int i = first; i <= last; ++i) (*this)(i) = v;
   }
-  void fill(const T& v) { data_.fill(v); }
+  void fill(const T& v) {
+    data_.fill(v);
+  }
 
   // Entries first..last (inclusive) as a pointer range, for output of a whole row.
-  const T* begin_at(int first) const { return &(*this)(first); }
-  const T* end_at(int last) const { return &(*this)(last) + 1; }
+  const T* begin_at(int first) const {
+    return &(*this)(first);
+  }
+  const T* end_at(int last) const {
+    return &(*this)(last) + 1;
+  }
 
-  T* data() { return data_.data(); }
-  const T* data() const { return data_.data(); }
-  auto begin() { return data_.begin(); }
-  auto end() { return data_.end(); }
-  auto begin() const { return data_.begin(); }
-  auto end() const { return data_.end(); }
+  T* data() {
+    return data_.data();
+  }
+  const T* data() const {
+    return data_.data();
+  }
+  auto begin() {
+    return data_.begin();
+  }
+  auto end() {
+    return data_.end();
+  }
+  auto begin() const {
+    return data_.begin();
+  }
+  auto end() const {
+    return data_.end();
+  }
 
  private:
   std::array<T, Capacity> data_{};

@@ -8,8 +8,8 @@ namespace lotrema {
 
 // Exit statuses of the program.
 inline constexpr int kExitOk = 0;
-inline constexpr int kExitFailure = 1;      // fatal error, failed input stage, run ended early
-inline constexpr int kExitUsage = 2;        // command line refused or configuration file missing
+inline constexpr int kExitFailure = 1;  // fatal error, failed input stage, run ended early
+inline constexpr int kExitUsage = 2;    // command line refused or configuration file missing
 
 // Runs the whole program on the state; returns the exit status. Fatal errors
 // propagate as FatalError (the entry point reports them).

@@ -39,7 +39,9 @@ struct FieldCase {
 
 class FieldTest : public ::testing::TestWithParam<FieldCase> {};
 
-void PrintTo(const FieldCase& c, std::ostream* os) { *os << c.layout << " -> " << c.expected; }
+void PrintTo(const FieldCase& c, std::ostream* os) {
+  *os << c.layout << " -> " << c.expected;
+}
 
 TEST_P(FieldTest, Renders) {
   const FieldCase& c = GetParam();
@@ -128,7 +130,9 @@ struct LayoutCase {
 class LayoutTest : public ::testing::TestWithParam<LayoutCase> {};
 
 // Short names in test listings instead of the bytes of the case.
-void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LayoutCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 TEST_P(LayoutTest, Renders) {
   const LayoutCase& c = GetParam();
