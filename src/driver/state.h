@@ -59,14 +59,14 @@ inline constexpr int kRightEndSortKey = 9998;  // the right end while lists are 
 struct CalendarPosition {
   int year = 0;
   int month = 0;
-  int day = 0;                     // whole day of the month
-  std::int64_t time_of_day = 0;    // 0..day_units-1
-  std::int64_t day_units = 1;      // units per day
-  std::int64_t step_days = 0;      // whole days per step
-  std::int64_t step_part = 0;      // the rest of a step, in units (0..day_units-1)
-  bool day_latch = true;           // keeps the yearly report from firing twice in one day
+  int day = 0;                   // whole day of the month
+  std::int64_t time_of_day = 0;  // 0..day_units-1
+  std::int64_t day_units = 1;    // units per day
+  std::int64_t step_days = 0;    // whole days per step
+  std::int64_t step_part = 0;    // the rest of a step, in units (0..day_units-1)
+  bool day_latch = true;         // keeps the yearly report from firing twice in one day
   bool year_latch = false;
-  int rollovers = 0;               // changes from December to January since the start
+  int rollovers = 0;  // changes from December to January since the start
 };
 
 // Parsed record layouts and reusable buffers of the output files (defined in
@@ -86,11 +86,11 @@ struct SimulationState {
   SimulationState& operator=(const SimulationState&) = delete;
 
   // ---- Console and print file -------------------------------------------
-  std::ostream* console = nullptr;     // standard output unless a test redirects it
-  std::ostream* prt = nullptr;         // the print file, or a discarding stream
-  std::ostream discard{nullptr};       // swallows print output when no print file is kept
-  std::ofstream print_file;            // backing file of prt when PRFILE is given
-  std::string config_name;             // configuration file name as given
+  std::ostream* console = nullptr;  // standard output unless a test redirects it
+  std::ostream* prt = nullptr;      // the print file, or a discarding stream
+  std::ostream discard{nullptr};    // swallows print output when no print file is kept
+  std::ofstream print_file;         // backing file of prt when PRFILE is given
+  std::string config_name;          // configuration file name as given
 
   // ---- Run control and calendar -----------------------------------------
   float DT = 0.0f;
@@ -113,7 +113,7 @@ struct SimulationState {
   std::string TITLE;  // text(64)
 
   // ---- Unit system ------------------------------------------------------
-  int unit_system = 2;      // 1 metric, 2 feet
+  int unit_system = 2;  // 1 metric, 2 feet
   bool feet = false;
   float length_factor = 1.0f;
   float yard_factor = 1.0f;
@@ -127,26 +127,26 @@ struct SimulationState {
   int NX = 0;
   float X0 = 0.0f;
   float AZIMUTH = 0.0f;
-  float AZIMUTH90 = 0.0f;  // AZIMUTH - 90
-  BoundaryArray<float> DX;   // 1..N+1 (N+1 repeats N for a file grid)
-  int ndx_values = 0;        // number of values on the DX line
+  float AZIMUTH90 = 0.0f;   // AZIMUTH - 90
+  BoundaryArray<float> DX;  // 1..N+1 (N+1 repeats N for a file grid)
+  int ndx_values = 0;       // number of values on the DX line
   std::string DXFILE;
   bool variable_grid = false;  // widths from the cell-width file
   CellArray<float> XB;
   CellArray<double> Y;
   CellArray<double> YOLD;
-  CellArray<double> YINIT;   // shoreline at the start, working frame (for change reports)
-  CellArray<double> YMAX;    // seawardmost position reached
-  CellArray<double> YMIN;    // landwardmost position reached
+  CellArray<double> YINIT;  // shoreline at the start, working frame (for change reports)
+  CellArray<double> YMAX;   // seawardmost position reached
+  CellArray<double> YMIN;   // landwardmost position reached
   CellArray<float> YREG;
   CellArray<float> YREG0;
   BoundaryArray<float> REGANG;
   CellArray<double> YBRIDGE;
-  BoundaryArray<float> YBW;   // detached breakwater line (99999 none)
+  BoundaryArray<float> YBW;  // detached breakwater line (99999 none)
   BoundaryArray<float> YBW0;
   BoundaryArray<float> YBWX;
   BoundaryArray<int> BWFLAG;
-  CellArray<float> YSW;       // seawall line
+  CellArray<float> YSW;  // seawall line
   std::string INIFILE;
   std::string REGFILE;
   std::ifstream ini_stream;
@@ -198,23 +198,23 @@ struct SimulationState {
   OneBased<float, kMaxGroinsPerKind> YDG, DDG, PDG;
   int nYDG = 0, nDDG = 0, nPDG = 0;
   float last_DDG = 0.0f;
-  bool ndg_present = false;   // non-diffracting groins present
-  bool dg_present = false;    // diffracting groins present
-  int NGROIN = 0;             // merged groin list, in boundary order
+  bool ndg_present = false;                // non-diffracting groins present
+  bool dg_present = false;                 // diffracting groins present
+  int NGROIN = 0;                          // merged groin list, in boundary order
   OneBased<int, kMaxMergedGroins> IG;      // groin boundary
   OneBased<float, kMaxMergedGroins> YG;    // tip position
   OneBased<float, kMaxMergedGroins> PG;    // permeability
   OneBased<int, kMaxMergedGroins> GCONN;   // connection to a detached breakwater
   OneBased<float, kMaxMergedGroins> GBYP;  // transmission factor of the step
   OneBased<float, kMaxMergedGroins> QG;    // groin transport of the step
-  int dg_entries = 0;         // entries the diffracting groins give to the tip list
+  int dg_entries = 0;                      // entries the diffracting groins give to the tip list
   BoundaryArray<int> ISTRUCT;
 
   // ---- Detached breakwaters ----------------------------------------------
   int NDB = 0;
   OneBased<int, kMaxBreakwaters> DBI1, DBI2, KTMETDB, PDB;
-  OneBased<float, kMaxBreakwaters> DBY1, DBY2, DBDEP1, DBDEP2, TRANDB, HDB, BDB, SSDB, SHSDB,
-      D50DB, KT0;
+  OneBased<float, kMaxBreakwaters> DBY1, DBY2, DBDEP1, DBDEP2, TRANDB, HDB, BDB, SSDB, SHSDB, D50DB,
+      KT0;
   int nDBY1 = 0, nDBDEP1 = 0, nDBI2 = 0, nDBY2 = 0, nDBDEP2 = 0, nTRANDB = 0, nKTMETDB = 0,
       nHDB = 0, nBDB = 0, nSSDB = 0, nSHSDB = 0, nD50DB = 0;
   int IDB1 = 0;
@@ -236,11 +236,11 @@ struct SimulationState {
   OneBased<float, kMaxTips> YTIP, DTIP;
   OneBased<int, kMaxTips> TIPSKIP;
   int structure_count = 0;
-  int NKTL = 0;                       // number of intervals
-  OneBased<float, kMaxTips> KTL;      // transmission coefficient per interval
+  int NKTL = 0;                   // number of intervals
+  OneBased<float, kMaxTips> KTL;  // transmission coefficient per interval
   OneBased<int, kMaxTips> interval_order;
   int partial_count = 0;
-  BoundaryArray<int> ICONN;           // connection flag per cell
+  BoundaryArray<int> ICONN;  // connection flag per cell
 
   // ---- Seawalls ------------------------------------------------------------
   int NSW = 0;
@@ -267,11 +267,11 @@ struct SimulationState {
   OneBased<int, kMaxInlets> IINLS, IINLE, IBYPL1, IBYPL2, IBYPR1, IBYPR2;
   OneBased<std::string, kMaxInlets> INLNAME;
   OneBased<int, kMaxInlets> inlet_named;
-  OneBased<float, kMaxInlets> VVSE, VVSF, VVSBL, VVSBR, VVSAL, VVSAR, VVSEQ, VVSFQ, VVSBQL,
-      VVSBQR, VVSAQL, VVSAQR, YINLL, YINLR, JBCL, JBCR;
+  OneBased<float, kMaxInlets> VVSE, VVSF, VVSBL, VVSBR, VVSAL, VVSAR, VVSEQ, VVSFQ, VVSBQL, VVSBQR,
+      VVSAQL, VVSAQR, YINLL, YINLR, JBCL, JBCR;
   int nIINLE = 0, nIBYPL1 = 0, nIBYPL2 = 0, nIBYPR1 = 0, nIBYPR2 = 0;
-  int nVVSE = 0, nVVSF = 0, nVVSBL = 0, nVVSBR = 0, nVVSAL = 0, nVVSAR = 0, nVVSEQ = 0,
-      nVVSFQ = 0, nVVSBQL = 0, nVVSBQR = 0, nVVSAQL = 0, nVVSAQR = 0, nYINLL = 0, nYINLR = 0;
+  int nVVSE = 0, nVVSF = 0, nVVSBL = 0, nVVSBR = 0, nVVSAL = 0, nVVSAR = 0, nVVSEQ = 0, nVVSFQ = 0,
+      nVVSBQL = 0, nVVSBQR = 0, nVVSAQL = 0, nVVSAQR = 0, nYINLL = 0, nYINLR = 0;
   bool inlets_present = false;
   bool dredging_present = false;
   OneBased<int, kMaxInlets> NDRED;  // events + 1 (slot 1 unused)
@@ -287,25 +287,25 @@ struct SimulationState {
   CellArray<int> INLCELL;
 
   // ---- Wave stations and events -----------------------------------------------
-  int NUMWAVES = 0;          // value of the NUMWAVES line (0 when absent)
-  int numwaves_line = 0;     // 1 when a NUMWAVES line was read
-  int NSTATIONS = 0;         // number of WAVEID lines
+  int NUMWAVES = 0;       // value of the NUMWAVES line (0 when absent)
+  int numwaves_line = 0;  // 1 when a NUMWAVES line was read
+  int NSTATIONS = 0;      // number of WAVEID lines
   OneBased<int, kMaxStations> WCELL;
   OneBased<float, kMaxStations> WMDEP;
-  std::vector<std::string> wave_file_name;          // 1-based: entry 0 unused
+  std::vector<std::string> wave_file_name;                  // 1-based: entry 0 unused
   std::vector<std::unique_ptr<std::ifstream>> wave_stream;  // 1-based: entry 0 unused
-  std::vector<long> wave_line;                       // lines read so far per station file
+  std::vector<long> wave_line;                              // lines read so far per station file
   int NWE = 0;
-  std::vector<int> event_date;        // 1..NWE (entry 0 unused), allocated by the scan
+  std::vector<int> event_date;  // 1..NWE (entry 0 unused), allocated by the scan
   std::vector<std::int16_t> event_time;
   OneBased<float, kMaxStations> HZS, TS, ZZS;  // current event per station
-  float DTWAVE = 0.0f;     // wave time step, hours
-  int wave_ratio = 1;      // wave step / DT
+  float DTWAVE = 0.0f;                         // wave time step, hours
+  int wave_ratio = 1;                          // wave step / DT
   int event_counter = 0;
-  bool cycle_warned = false;   // the cycling warning of the current wrap has been written
+  bool cycle_warned = false;  // the cycling warning of the current wrap has been written
   int rejected_angles = 0;
   OneBased<int, kMaxStations> wave_records;  // records taken from each station's file so far
-  std::string wave_buffer;                 // line buffer of the wave files, reused every read
+  std::string wave_buffer;                   // line buffer of the wave files, reused every read
 
   // ---- Water levels ----------------------------------------------------------
   int NWL = 0;
@@ -336,13 +336,14 @@ struct SimulationState {
   float HZ = 0.0f, T = 0.0f, ZZ = 0.0f, ZZA = 0.0f;
   float OMEGA = 0.0f, OMEGA2G = 0.0f, THETA0 = 0.0f;
   int steepness_state = 0;
-  bool step_calm = false;        // a boundary had no waves this step
-  bool step_skipped = false;     // the offshore angle was 90 degrees or more
+  bool step_calm = false;     // a boundary had no waves this step
+  bool step_skipped = false;  // the offshore angle was 90 degrees or more
   bool step_has_waves = false;
 
   // ---- Diffraction and the combined breaking waves --------------------------------
   BoundaryArray<float> HBX, ZBX, CGX, HBD, ZBD, SBD;
-  BoundaryArray<float> HBSM, ZBSM;  // new values of the final smoothing, before they replace HBD, ZBD
+  BoundaryArray<float> HBSM,
+      ZBSM;  // new values of the final smoothing, before they replace HBD, ZBD
   BoundaryArray<int> NOGRAD;
   // Library functions of the combination as last evaluated: ZBX -> sin(2 ZBX),
   // and the ratio of the sums -> its arc sine.
@@ -364,16 +365,17 @@ struct SimulationState {
   int prwarn_flag = 1;
   int NOUT = 0;
   OneBased<int, kMaxPrintMoments> PRDATE;
-  int print_moment_next = 1;       // first print moment not yet reported
+  int print_moment_next = 1;  // first print moment not yet reported
   std::string PRFILE;
-  std::string base_name;           // result-file base, ends with "."
-  bool thousands = false;          // the last anniversary report chose the "/1000" headings
-  BoundaryArray<float> VNET, VLEFT, VRIGHT, VGROSS;   // accumulated volumes, m3
+  std::string base_name;   // result-file base, ends with "."
+  bool thousands = false;  // the last anniversary report chose the "/1000" headings
+  BoundaryArray<float> VNET, VLEFT, VRIGHT, VGROSS;              // accumulated volumes, m3
   BoundaryArray<float> stat_height, stat_angle, stat_transport;  // undiffracted statistics sums
   int stat_count = 0;
-  std::ofstream result_file[6];    // slo, qtr, off, mqn, mqr, mql
+  std::ofstream result_file[6];  // slo, qtr, off, mqn, mqr, mql
   bool results_open = false;
-  std::shared_ptr<OutputWork> output_work;  // parsed record layouts and reused buffers of the output
+  std::shared_ptr<OutputWork>
+      output_work;  // parsed record layouts and reused buffers of the output
 };
 
 }  // namespace lotrema

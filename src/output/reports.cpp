@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "driver/branch_free.h"
 #include "driver/calendar.h"
 #include "driver/messages.h"
 #include "output/record_layout.h"
@@ -234,17 +235,23 @@ void accumulate_transport(SimulationState& s) {
 
 void add_wave_statistics(SimulationState& s) {
   const float lf = s.length_factor;
-  for (int i = 1; i <= s.N + 1; ++i) {
+  const int nb = s.N + 1;
+  // The angles and the sums without a library call first, free of branches
+  // (in vector registers), then the sums that need a sine.
+  float angle[kMaxBoundaries];
+  for (int i = 1; i <= nb; ++i) {
     // A shoreline angle stored at 900 or more carries a marker of 999.
-    float shore = s.SHORANG(i);
-    if (shore >= 900.0f) shore -= 999.0f;
-    const float angle = s.ZB(i) - shore;
-    const float height = s.HB(i);
+    const float shore = s.SHORANG(i);
+    const float unmarked = shore - 999.0f;
+    angle[i - 1] = s.ZB(i) - select(shore >= 900.0f, unmarked, shore);
+    s.stat_height(i) += s.HB(i) / lf;
+    s.stat_angle(i) += angle[i - 1];
+  }
+  for (int i = 1; i <= nb; ++i) {
     // The transport factor A1*Cg turns H^2 sin(2a) into the bulk transport
     // rate of the undiffracted wave, m3/s.
-    s.stat_height(i) += height / lf;
-    s.stat_angle(i) += angle;
-    s.stat_transport(i) += height * height * (s.A1 * s.CGB(i)) * std::sin(2.0f * angle);
+    const float height = s.HB(i);
+    s.stat_transport(i) += height * height * (s.A1 * s.CGB(i)) * std::sin(2.0f * angle[i - 1]);
   }
   ++s.stat_count;
 }
@@ -364,10 +371,13 @@ void write_anniversary_report(SimulationState& s) {
 }
 
 void write_due_reports(SimulationState& s) {
-  // The seawardmost and landwardmost positions of the run.
+  // The seawardmost and landwardmost positions of the run. (Stored on every
+  // cell as a choice of the two values, which is the same as storing only when
+  // the position is beyond the extreme, and runs without branches in vector
+  // registers.)
   for (int i = 1; i <= s.N; ++i) {
-    if (s.Y(i) > s.YMAX(i)) s.YMAX(i) = s.Y(i);
-    if (s.Y(i) < s.YMIN(i)) s.YMIN(i) = s.Y(i);
+    s.YMAX(i) = s.Y(i) > s.YMAX(i) ? s.Y(i) : s.YMAX(i);
+    s.YMIN(i) = s.Y(i) < s.YMIN(i) ? s.Y(i) : s.YMIN(i);
   }
   if (print_moment_due(s)) {
     write_print_date_report(s);

@@ -115,6 +115,27 @@ void update_cell(SimulationState& s, int j, float f) {
   }
 }
 
+// Moves every cell at once by the divergence of the transport and its source,
+// in a loop free of branches (in vector registers). Each cell gets exactly the
+// value update_cell gives it: the order of the cells matters only where a cell
+// would retreat behind its seawall, which cuts the transport to its neighbour.
+// Returns false, with every cell back in place, when a cell would (or when a
+// cell lies in an inlet and does not move); the cells then go one by one.
+bool move_all_cells(SimulationState& s, float f) {
+  const int n = s.N;
+  int inlet = 0;
+  for (int j = 1; j <= n; ++j) inlet |= s.INLCELL(j);
+  if (inlet != 0) return false;
+  for (int j = 1; j <= n; ++j) {
+    s.Y(j) = s.Y(j) - (f / s.DX(j)) * (s.Q(j + 1) - s.Q(j)) + f * s.QSRC(j);
+  }
+  bool behind = false;  // as in update_cell, a NaN counts as behind
+  for (int j = 1; j <= n; ++j) behind |= !(s.Y(j) >= static_cast<double>(s.YSW(j)));
+  if (!behind) return true;
+  for (int j = 1; j <= n; ++j) s.Y(j) = s.YOLD(j);
+  return false;
+}
+
 }  // namespace
 
 float shoreline_factor(const SimulationState& s) {
@@ -181,15 +202,28 @@ float stability_parameter(const SimulationState& s) {
   const float ts = s.DT * 3600.0f;
   const float depth = s.DCLOS + s.BERMHT;
 
-  // Angle term: the boundary with the largest HB^2 Cg.
+  // Angle term: the boundary with the largest HB^2 Cg, the first of them when
+  // several share the largest value. The largest value is found first, in
+  // eight lanes that run in vector registers (the largest of a set of numbers
+  // is the same in whatever order it is sought), and then the first boundary
+  // holding it. A NaN is never larger than anything and never equal, so it is
+  // passed over as in a single search; a NaN at boundary 1 keeps boundary 1.
+  float v[kMaxBoundaries];
+  for (int i = 1; i <= n - 1; ++i) v[i - 1] = s.HBD(i) * s.HBD(i) * s.CGBD(i);
+  if (n < 2) v[0] = s.HBD(1) * s.HBD(1) * s.CGBD(1);
+  constexpr int kLanes = 8;
+  float lane[kLanes];
+  for (int k = 0; k < kLanes; ++k) lane[k] = v[0];
+  int i = 2;
+  for (; i + kLanes - 1 <= n - 1; i += kLanes) {
+    for (int k = 0; k < kLanes; ++k) lane[k] = v[i - 1 + k] > lane[k] ? v[i - 1 + k] : lane[k];
+  }
+  float largest = v[0];
+  for (int k = 0; k < kLanes; ++k) largest = lane[k] > largest ? lane[k] : largest;
+  for (; i <= n - 1; ++i) largest = v[i - 1] > largest ? v[i - 1] : largest;
   int m = 1;
-  float largest = s.HBD(1) * s.HBD(1) * s.CGBD(1);
-  for (int i = 2; i <= n - 1; ++i) {
-    const float v = s.HBD(i) * s.HBD(i) * s.CGBD(i);
-    if (v > largest) {
-      largest = v;
-      m = i;
-    }
+  if (largest == largest) {
+    while (v[m - 1] != largest) ++m;
   }
   const float r1 =
       2.0f * s.A1 * (s.HBD(m) * s.HBD(m)) * s.CGBD(m) * ts / (depth * (s.DX(m) * s.DX(m)));
@@ -200,20 +234,20 @@ float stability_parameter(const SimulationState& s) {
   if (s.A2 >= 0.001f) {
     int m2 = 1;
     float p = 0.0f;
-    for (int i = 2; i <= n; ++i) {
+    for (int b = 2; b <= n; ++b) {
       // Only a positive product can exceed p, which is never negative. For an
       // angle within +-3.14 (the breaking angles lie within +-pi/4) the sine has
       // the sign of the angle, so where the height difference and the angle are
       // not both positive or both negative the product cannot be positive (a
       // NaN compares false as well), and the sine is not needed.
-      const float dh = s.HBD(i + 1) - s.HBD(i - 1);
-      const float z = s.ZBD(i);
+      const float dh = s.HBD(b + 1) - s.HBD(b - 1);
+      const float z = s.ZBD(b);
       const bool same_sign = (dh > 0.0f && z > 0.0f) || (dh < 0.0f && z < 0.0f);
       if (!same_sign && std::fabs(z) <= 3.14f) continue;
-      const float v = dh * std::sin(z);
-      if (v > p) {
-        p = v;
-        m2 = i;
+      const float product = dh * std::sin(z);
+      if (product > p) {
+        p = product;
+        m2 = b;
       }
     }
     const float dx = s.DX(m2);
@@ -260,6 +294,7 @@ void update_shoreline(SimulationState& s) {
   const int n = s.N;
   const float f = shoreline_factor(s);
   for (int i = 1; i <= n; ++i) s.YOLD(i) = s.Y(i);
+  if (move_all_cells(s, f)) return;
 
   // Every cell is updated after its upstream neighbour, so that a transport
   // cut at a seawall reaches the cell downstream. Rightward transport is

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "driver/branch_free.h"
 #include "waves/linear_waves.h"
 
 namespace lotrema {
@@ -41,36 +42,47 @@ float large_angle_factor(const SimulationState& s, int i, int groin) {
   return 1.1f;
 }
 
-// Longshore gradient of the squared orbital velocity UM at boundary i. It is
-// one-sided next to a structure or an attached breakwater, where the waves on
-// the far side do not belong to this beach.
-float velocity_gradient(const SimulationState& s, int i) {
+// Longshore gradient of the squared orbital velocity UM at every boundary, into
+// gradient[i - 1]. It is one-sided next to a structure or an attached
+// breakwater, where the waves on the far side do not belong to this beach, and
+// zero at the grid ends, at a diffracting groin, where NOGRAD is set, and
+// where the shoreline has reached a breakwater line (no surf zone there).
+//
+// Every form and every test is evaluated for every boundary and the value of
+// the boundary selected, so that the loop has no branch and runs in vector
+// registers; the selected value is the one its form alone gives.
+void velocity_gradients(const SimulationState& s, float* gradient) {
   const int n = s.N;
-  const bool no_gradient = s.NOGRAD(i) != 0 || i == 1 || i == n + 1 ||
-                           diffracting_groin_code(s.ISTRUCT(i)) || s.BWFLAG(i) == -1;
-  if (no_gradient) return 0.0f;
-  float g;
-  int c1, c2;  // the two cells the chosen form reads
-  const int right = std::abs(s.ISTRUCT(i + 1));
-  const int left = std::abs(s.ISTRUCT(i - 1));
-  if (right == 1 || i == n || right == 3 || s.BWFLAG(i + 1) == -1) {
-    g = 2.0f * (s.UM(i) * s.UM(i) - s.UM(i - 1) * s.UM(i - 1));
-    c1 = i;
-    c2 = i - 1;
-  } else if (left == 1 || i == 2 || left == 3 || s.BWFLAG(i - 1) == -1) {
-    g = 2.0f * (s.UM(i + 1) * s.UM(i + 1) - s.UM(i) * s.UM(i));
-    c1 = i;
-    c2 = i + 1;
-  } else {
-    g = s.UM(i + 1) * s.UM(i + 1) - s.UM(i - 1) * s.UM(i - 1);
-    c1 = i - 1;
-    c2 = i + 1;
+  // reached[c]: cell c has reached its breakwater line. The entry past the last
+  // cell is only read by forms that boundary n never takes.
+  int reached[kMaxCells + 2];
+  for (int c = 1; c <= n; ++c) reached[c] = static_cast<double>(s.YBW(c)) <= s.Y(c);
+  reached[n + 1] = 0;
+  gradient[0] = 0.0f;
+  gradient[n] = 0.0f;
+  for (int i = 2; i <= n; ++i) {
+    const int here = s.ISTRUCT(i);
+    const int right = std::abs(s.ISTRUCT(i + 1));
+    const int left = std::abs(s.ISTRUCT(i - 1));
+    const bool none = (s.NOGRAD(i) != 0) | (here == 1) | (here == 3) | (s.BWFLAG(i) == -1);
+    const bool backward = (right == 1) | (i == n) | (right == 3) | (s.BWFLAG(i + 1) == -1);
+    const bool forward = (left == 1) | (i == 2) | (left == 3) | (s.BWFLAG(i - 1) == -1);
+    const float u2 = s.UM(i) * s.UM(i);
+    const float u2_left = s.UM(i - 1) * s.UM(i - 1);
+    const float u2_right = s.UM(i + 1) * s.UM(i + 1);
+    const float g_backward = 2.0f * (u2 - u2_left);  // cells i, i-1
+    const float g_forward = 2.0f * (u2_right - u2);  // cells i, i+1
+    const float g_central = u2_right - u2_left;      // cells i-1, i+1
+    // The shoreline has reached the breakwater line in a cell the chosen form
+    // reads: i and i-1 backward, i and i+1 forward, i-1 and i+1 central.
+    const bool at_left = reached[i - 1] != 0;
+    const bool at_here = reached[i] != 0;
+    const bool at_right = reached[i + 1] != 0;
+    const bool stop = (at_here & (backward | forward)) | (at_left & (backward | !forward)) |
+                      (at_right & !backward);
+    const float g = select(backward, g_backward, select(forward, g_forward, g_central));
+    gradient[i - 1] = select(none, 0.0f, select(stop, 0.0f, g));
   }
-  // A shoreline that has reached a breakwater line has no surf zone there.
-  if (static_cast<double>(s.YBW(c1)) <= s.Y(c1) || static_cast<double>(s.YBW(c2)) <= s.Y(c2)) {
-    return 0.0f;
-  }
-  return g;
 }
 
 }  // namespace
@@ -165,13 +177,9 @@ void compute_transport(SimulationState& s) {
   const float gamma = s.GAMMA;
   const float grav = s.GRAV;
   const float half_pi = s.PI / 2.0f;
-  // Q is set at every boundary below.
-  for (int i = 1; i <= n + 1; ++i) {
-    s.QBW(i) = 0.0f;
-    s.QRIGHT(i) = 0.0f;
-    s.QLEFT(i) = 0.0f;
-    s.QGROSS(i) = 0.0f;
-  }
+  // Q is set at every boundary below, and QRIGHT, QLEFT and QGROSS by
+  // split_transport; only the lee bypass needs clearing.
+  for (int i = 1; i <= n + 1; ++i) s.QBW(i) = 0.0f;
   // Orbital velocity at breaking by shallow-water theory, for all boundaries
   // first: the gradient term needs the neighbours.
   for (int i = 1; i <= n + 1; ++i) {
@@ -182,107 +190,137 @@ void compute_transport(SimulationState& s) {
   const float angle_coef = s.K1 / kappa;
   const float gradient_coef = s.K2 / kappa;
   const float root = std::sqrt(kHsHrms / (gamma * grav));
-  int next_groin = 1;
+  float gradient[kMaxBoundaries];
+  velocity_gradients(s, gradient);
 
-  // The boundaries go in blocks: the library functions and the structure
-  // logic of the gradient first, then the arithmetic of the rate for the whole
-  // block (free of branches, so that it runs in vector registers), then the
-  // modifications by groins, breakwaters and large angles in boundary order.
+  // The rate of every boundary before the modifications. The boundaries go in
+  // blocks: the library functions first, then the arithmetic of the rate for
+  // the whole block (free of branches, so that it runs in vector registers).
   constexpr int kBlock = 256;
-  float sin_delta[kBlock], cos_delta[kBlock], power[kBlock], gradient[kBlock];
+  float sin_delta[kBlock], cos_delta[kBlock], power[kBlock];
   for (int first = 1; first <= n + 1; first += kBlock) {
     const int count = std::min(kBlock, n + 2 - first);
     for (int j = 0; j < count; ++j) {
-      const int i = first + j;
-      const float delta = s.ZBD(i) - s.SHORANG(i);
+      const float delta = s.ZBD(first + j) - s.SHORANG(first + j);
       sin_delta[j] = std::sin(delta);
       cos_delta[j] = std::cos(delta);
-      // HBD^1.5 is taken from height_power_memo when HBD is unchanged.
-      MemoEntry<1, 1>& hp = s.height_power_memo(i);
-      if (!hp.holds(s.HBD(i))) {
-        hp.out[0] = std::pow(s.HBD(i), 1.5f);
-        hp.store(s.HBD(i));
-      }
-      power[j] = hp.out[0];
-      gradient[j] = velocity_gradient(s, i);
     }
-    // The rate before the modifications; the last boundary takes the width of
-    // the last cell.
+    // HBD^1.5 is taken from height_power_memo where HBD is unchanged; the
+    // others are listed without a branch and formed in one go.
+    int missing[kBlock];
+    int m = 0;
+    for (int j = 0; j < count; ++j) {
+      missing[m] = first + j;
+      m += !s.height_power_memo(first + j).holds(s.HBD(first + j));
+    }
+    for (int j = 0; j < m; ++j) {
+      MemoEntry<1, 1>& hp = s.height_power_memo(missing[j]);
+      hp.out[0] = std::pow(s.HBD(missing[j]), 1.5f);
+      hp.store(s.HBD(missing[j]));
+    }
+    for (int j = 0; j < count; ++j) power[j] = s.height_power_memo(first + j).out[0];
+    // The last boundary takes the width of the last cell.
     auto rate = [&](int j, float dk) {
       const int i = first + j;
       const float um = s.UM(i);
-      const float v = angle_coef * um * sin_delta[j] -
-                      gradient_coef * um * 4.0f / (gamma * grav) / dk * 0.5f * gradient[j] / s.TANB;
+      const float v = angle_coef * um * sin_delta[j] - gradient_coef * um * 4.0f / (gamma * grav) /
+                                                           dk * 0.5f * gradient[i - 1] / s.TANB;
       return (4.0f * s.A1 * power[j] * s.CGBD(i) / s.K1) * kappa * cos_delta[j] * v * root;
     };
     const int inside = std::min(count, n + 1 - first);  // boundaries first..n of the block
     for (int j = 0; j < inside; ++j) s.Q(first + j) = rate(j, s.DX(first + j));
     for (int j = inside; j < count; ++j) s.Q(first + j) = rate(j, s.DX(n));
+  }
 
-    for (int j = 0; j < count; ++j) {
-      const int i = first + j;
-      const float delta = s.ZBD(i) - s.SHORANG(i);
+  // The modifications, boundary by boundary in this order: the groin, the lee
+  // of a detached breakwater, the large angle. The first two change the rate of
+  // their own boundary only, from its own rate, so each is applied to all
+  // boundaries in turn; a large angle takes the final rate of the upstream
+  // neighbour, so those go last, in the order of the flow.
 
-      // Groin: only the transmitted share crosses it. The list pointer moves on at
-      // every groin boundary, also at a buried one, so that each groin is found.
-      int groin = 0;
-      if (next_groin <= s.NGROIN && i == s.IG(next_groin)) {
-        groin = next_groin;
-        ++next_groin;
-        const int code = std::abs(s.ISTRUCT(i));
-        if (code == 1 || code == 3) s.Q(i) = s.GBYP(groin) * s.Q(i);
-      }
+  // Groin: only the transmitted share crosses it. The groins are found in
+  // boundary order by a pointer that moves on at every groin boundary, also at
+  // a buried one; a groin out of order or off the grid is never reached, and
+  // neither is any groin after it. groin_count is the number reached.
+  int groin_count = 0;
+  for (int k = 1, previous = 0; k <= s.NGROIN; ++k) {
+    const int i = s.IG(k);
+    if (i <= previous || i > n + 1) break;
+    previous = i;
+    groin_count = k;
+    const int code = std::abs(s.ISTRUCT(i));
+    if (code == 1 || code == 3) s.Q(i) = s.GBYP(k) * s.Q(i);
+  }
 
-      // Sand entering the lee of a detached breakwater: part of it bypasses the
-      // breakwater seaward, depending on the depth at the breakwater line
-      // against the depth of active transport.
-      if (i >= 2 && i <= n && !diffracting_groin_code(s.ISTRUCT(i))) {
-        int lee = 0;  // the cell in the lee of the breakwater
-        if (std::abs(s.BWFLAG(i)) == 1 && s.BWFLAG(i - 1) == 0 && s.Q(i) > 0.0f) {
-          lee = i;
-        } else if (s.BWFLAG(i) == 0 && std::abs(s.BWFLAG(i - 1)) == 1 && s.Q(i) < 0.0f) {
-          lee = i - 1;
-        }
-        if (lee != 0) {
-          const float dlt = (1.27f / gamma) * s.HBD(i);
-          const float d = static_cast<float>(s.YBW(lee) - (s.Y(i) + s.Y(i - 1)) / 2.0);
-          const float db = (d >= 0.0f) ? s.ADEAN * std::pow(d, 0.667f) : 0.0f;
-          float f = (dlt > 0.01f) ? 1.0f - db / dlt : 0.0f;
-          if (dlt < db) f = 0.0f;
-          if (f > 1.0f) f = 1.0f;
-          s.QBW(i) = 0.5f * f * s.Q(i);
-          s.Q(i) = s.Q(i) - s.QBW(i);
-        }
-      }
+  // Sand entering the lee of a detached breakwater: part of it bypasses the
+  // breakwater seaward, depending on the depth at the breakwater line against
+  // the depth of active transport. Only a coast with a breakwater flag of 1 or
+  // -1 has such boundaries.
+  int flagged = 0;
+  for (int c = 1; c <= n; ++c) flagged |= std::abs(s.BWFLAG(c)) == 1;
+  for (int i = 2; flagged != 0 && i <= n; ++i) {
+    if (diffracting_groin_code(s.ISTRUCT(i))) continue;
+    int lee = 0;  // the cell in the lee of the breakwater
+    if (std::abs(s.BWFLAG(i)) == 1 && s.BWFLAG(i - 1) == 0 && s.Q(i) > 0.0f) {
+      lee = i;
+    } else if (s.BWFLAG(i) == 0 && std::abs(s.BWFLAG(i - 1)) == 1 && s.Q(i) < 0.0f) {
+      lee = i - 1;
+    }
+    if (lee != 0) {
+      const float dlt = (1.27f / gamma) * s.HBD(i);
+      const float d = static_cast<float>(s.YBW(lee) - (s.Y(i) + s.Y(i - 1)) / 2.0);
+      const float db = (d >= 0.0f) ? s.ADEAN * std::pow(d, 0.667f) : 0.0f;
+      float f = (dlt > 0.01f) ? 1.0f - db / dlt : 0.0f;
+      if (dlt < db) f = 0.0f;
+      if (f > 1.0f) f = 1.0f;
+      s.QBW(i) = 0.5f * f * s.Q(i);
+      s.Q(i) = s.Q(i) - s.QBW(i);
+    }
+  }
 
-      // Waves breaking at more than 90 degrees to the shoreline normal give no
-      // meaningful rate of their own: the boundary carries its upstream
-      // neighbour's rate, slightly raised.
-      if (delta > half_pi && i > 1) s.Q(i) = large_angle_factor(s, i, groin) * s.Q(i - 1);
+  // Waves breaking at more than 90 degrees to the shoreline normal give no
+  // meaningful rate of their own: the boundary carries its upstream
+  // neighbour's rate, slightly raised. The groin of a boundary is looked up
+  // only there (the groins reached lie in increasing boundary order).
+  int k = 1;
+  for (int i = 2; i <= n + 1; ++i) {
+    const float delta = s.ZBD(i) - s.SHORANG(i);
+    if (delta > half_pi) {
+      while (k <= groin_count && s.IG(k) < i) ++k;
+      const int groin = (k <= groin_count && s.IG(k) == i) ? k : 0;
+      s.Q(i) = large_angle_factor(s, i, groin) * s.Q(i - 1);
     }
   }
 
   // The mirror case, waves at more than 90 degrees towards the left: the
   // upstream neighbour lies to the right, so these boundaries are resolved by a
-  // descending pass once every rate to their right is known.
+  // descending pass once every rate to their right is known. Here the groin of
+  // a boundary is the last one in the list whose boundary is not beyond it; the
+  // pointer only moves down as the boundaries do, so it is moved only where it
+  // is needed.
   int groin = s.NGROIN;
   for (int i = n; i >= 1; --i) {
-    while (groin >= 1 && s.IG(groin) > i) --groin;
-    const int here = (groin >= 1 && s.IG(groin) == i) ? groin : 0;
     const float delta = s.ZBD(i) - s.SHORANG(i);
-    if (delta < -half_pi) s.Q(i) = large_angle_factor(s, i, here) * s.Q(i + 1);
+    if (delta < -half_pi) {
+      while (groin >= 1 && s.IG(groin) > i) --groin;
+      const int here = (groin >= 1 && s.IG(groin) == i) ? groin : 0;
+      s.Q(i) = large_angle_factor(s, i, here) * s.Q(i + 1);
+    }
   }
 }
 
 void split_transport(SimulationState& s) {
+  // Each part starts the step at zero and takes its share of Q. The additions
+  // to zero are kept as they are (0 + (-0) is +0), so the parts are set
+  // directly instead of being cleared first and added to; the selects carry no
+  // branch and the loop runs in vector registers.
   for (int i = 1; i <= s.N + 1; ++i) {
     const float q = s.Q(i);
-    if (q <= 0.0f) {
-      s.QLEFT(i) = s.QLEFT(i) + q;
-    } else {
-      s.QRIGHT(i) = s.QRIGHT(i) + q;
-    }
-    s.QGROSS(i) = s.QGROSS(i) + std::abs(q);
+    const float share = 0.0f + q;
+    const bool leftward = q <= 0.0f;
+    s.QLEFT(i) = leftward ? share : 0.0f;
+    s.QRIGHT(i) = leftward ? 0.0f : share;
+    s.QGROSS(i) = 0.0f + std::abs(q);
   }
 }
 

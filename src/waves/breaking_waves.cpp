@@ -121,11 +121,14 @@ bool step_gate(SimulationState& s) {
   s.step_calm = false;
   s.step_skipped = false;
   s.step_has_waves = false;
-  for (int i = 1; i <= s.N + 1; ++i) {
-    if (s.TRF(i) <= 0.0f || s.HRF(i) == 0.0f) {
-      s.step_calm = true;
-      return false;
-    }
+  // A boundary without a period or without a height makes the step calm. (The
+  // flags are gathered without an early exit, so that the loop runs in vector
+  // registers.)
+  int calm = 0;
+  for (int i = 1; i <= s.N + 1; ++i) calm |= (s.TRF(i) <= 0.0f) | (s.HRF(i) == 0.0f);
+  if (calm != 0) {
+    s.step_calm = true;
+    return false;
   }
   // Waves travelling along or away from the coast move no sand.
   if (s.ZZA >= 90.0f || s.ZZA <= -90.0f) {

@@ -18,14 +18,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "driver/branch_free.h"
+
 namespace lotrema {
 
 namespace {
-
-struct PassRange {
-  int lo = 1;  // first boundary the pass covers
-  int hi = 1;  // last boundary the pass covers
-};
 
 bool inside_inlet(const SimulationState& s, int i) {
   return i >= 2 && i <= s.N && s.INLCELL(i - 1) != 0 && s.INLCELL(i) != 0;
@@ -33,68 +30,72 @@ bool inside_inlet(const SimulationState& s, int i) {
 
 // The undiffracted breaking waves as the starting field of a pass. No waves
 // travel along the boundaries inside an inlet.
-void start_pass(SimulationState& s) {
-  for (int i = 1; i <= s.N + 1; ++i) {
-    s.HBX(i) = s.HB(i);
-    s.ZBX(i) = s.ZB(i);
-    s.CGX(i) = s.CGB(i);
-  }
-  for (int i = 2; i <= s.N; ++i) {
-    if (inside_inlet(s, i)) {
-      s.HBX(i) = 0.0f;
-      s.CGX(i) = 0.0f;
-    }
-  }
+float undiffracted_height(const SimulationState& s, int i) {
+  return inside_inlet(s, i) ? 0.0f : s.HB(i);
 }
 
-// The pass of open water over the whole grid.
-PassRange open_water_pass(SimulationState& s) {
-  start_pass(s);
-  return PassRange{1, s.N + 1};
-}
-
-// Adds one pass to the sums of the combination; the first pass starts them.
-void combine_pass(SimulationState& s, const PassRange& range, bool first) {
-  if (first) {
-    for (int i = 1; i <= s.N + 1; ++i) {
-      s.HBD(i) = 0.0f;
-      s.ZBD(i) = 0.0f;
-      s.SBD(i) = 0.0f;
-    }
-  }
-  for (int i = range.lo; i <= range.hi; ++i) {
-    const float h2 = s.HBX(i) * s.HBX(i);
-    // sin(2 ZBX) is taken from the memo when ZBX is unchanged.
-    MemoEntry<1, 1>& e = s.double_angle_sine_memo(i);
-    if (!e.holds(s.ZBX(i))) {
-      e.out[0] = std::sin(2.0f * s.ZBX(i));
-      e.store(s.ZBX(i));
-    }
-    s.HBD(i) = s.HBD(i) + h2;
-    s.SBD(i) = s.SBD(i) + h2 * e.out[0];
-  }
-}
-
-// After the last pass: the combined height and angle.
+// After the last pass: the combined height and angle. The square roots and the
+// ratios run over all boundaries first, free of branches (in vector
+// registers); ZBD holds the ratio until its arc sine is taken. A ratio formed
+// where the sum is zero is never used: sqrt(sum) > 0 exactly when sum > 0.
 void finish_combination(SimulationState& s) {
-  for (int i = 1; i <= s.N + 1; ++i) {
+  const int nb = s.N + 1;
+  for (int i = 1; i <= nb; ++i) {
     const float sum = s.HBD(i);
     s.HBD(i) = std::sqrt(sum);
-    if (sum > 0.0f) {
-      // |S| never exceeds the sum of squares; the clamp only guards the asin
-      // against the last bit of rounding.
-      const float ratio = std::clamp(s.SBD(i) / sum, -1.0f, 1.0f);
-      // The arc sine is taken from the memo when the ratio is unchanged.
-      MemoEntry<1, 1>& e = s.combined_angle_memo(i);
-      if (!e.holds(ratio)) {
-        e.out[0] = std::asin(ratio);
-        e.store(ratio);
-      }
-      s.ZBD(i) = 0.5f * e.out[0];
-    } else {
-      s.ZBD(i) = 0.0f;
-    }
+    // |S| never exceeds the sum of squares; the clamp only guards the asin
+    // against the last bit of rounding.
+    s.ZBD(i) = std::clamp(s.SBD(i) / sum, -1.0f, 1.0f);
   }
+  // The arc sine is taken from the memo where the ratio is unchanged; the
+  // others are listed and formed in one go, as the sines of the pass.
+  int missing[kMaxBoundaries];
+  int m = 0;
+  for (int i = 1; i <= nb; ++i) {
+    missing[m] = i;
+    m += (s.HBD(i) > 0.0f) & !s.combined_angle_memo(i).holds(s.ZBD(i));
+  }
+  for (int k = 0; k < m; ++k) {
+    const int i = missing[k];
+    MemoEntry<1, 1>& e = s.combined_angle_memo(i);
+    e.out[0] = std::asin(s.ZBD(i));
+    e.store(s.ZBD(i));
+  }
+  for (int i = 1; i <= nb; ++i) {
+    const float angle = 0.5f * s.combined_angle_memo(i).out[0];
+    s.ZBD(i) = s.HBD(i) > 0.0f ? angle : 0.0f;
+  }
+}
+
+// The open-water pass over the whole grid, combined and finished in one go
+// (the pass field HBX, ZBX, CGX is only needed by the passes of the structure
+// tips). The sums of the combination start at zero and take this one pass:
+// HBD = 0 + H^2 and SBD = 0 + H^2 sin 2Z, the additions to zero kept as they
+// are because 0 + (-0) is +0 and the sign of a zero ratio reaches the angle.
+void open_water_combination(SimulationState& s) {
+  const int nb = s.N + 1;
+  // sin(2 Z) is taken from the memo where Z is unchanged. The boundaries whose
+  // memo does not hold are listed first, without a branch (whether it holds
+  // varies at random along the coast), and their sines formed in one go.
+  int missing[kMaxBoundaries];
+  int m = 0;
+  for (int i = 1; i <= nb; ++i) {
+    missing[m] = i;
+    m += !s.double_angle_sine_memo(i).holds(s.ZB(i));
+  }
+  for (int k = 0; k < m; ++k) {
+    const int i = missing[k];
+    MemoEntry<1, 1>& e = s.double_angle_sine_memo(i);
+    e.out[0] = std::sin(2.0f * s.ZB(i));
+    e.store(s.ZB(i));
+  }
+  for (int i = 1; i <= nb; ++i) {
+    const float h = undiffracted_height(s, i);
+    const float h2 = h * h;
+    s.HBD(i) = 0.0f + h2;
+    s.SBD(i) = 0.0f + h2 * s.double_angle_sine_memo(i).out[0];
+  }
+  finish_combination(s);
 }
 
 // Inside an inlet no waves drive transport; the boundaries at the inlet's edges
@@ -126,25 +127,28 @@ void apply_inlet_rule(SimulationState& s) {
 // the exposed side are not mixed.
 void smooth_breaking_waves(SimulationState& s) {
   const int n = s.N;
-  for (int i = 1; i <= n + 1; ++i) {
-    s.NOGRAD(i) = 0;
-    s.HBSM(i) = s.HBD(i);
-    s.ZBSM(i) = s.ZBD(i);
-  }
+  const OneBased<float, kMaxBoundaries>& h = s.HBD;
+  const OneBased<float, kMaxBoundaries>& z = s.ZBD;
+  for (int i = 1; i <= n + 1; ++i) s.NOGRAD(i) = 0;
+  s.HBSM(1) = h(1);
+  s.ZBSM(1) = z(1);
+  s.HBSM(n + 1) = h(n + 1);
+  s.ZBSM(n + 1) = z(n + 1);
+  // Every form is evaluated and the one of the boundary selected, so that the
+  // loop has no branches and runs in vector registers; the selected value is
+  // the one the form alone would give.
   for (int i = 2; i <= n; ++i) {
-    const OneBased<float, kMaxBoundaries>& h = s.HBD;
-    const OneBased<float, kMaxBoundaries>& z = s.ZBD;
-    if (s.ISTRUCT(i) == 1 || (s.BWFLAG(i - 1) == -1 && s.BWFLAG(i) == -1)) continue;
-    if (s.ISTRUCT(i + 1) == 1 || s.BWFLAG(i) == -1) {
-      s.HBSM(i) = (3.0f * h(i) + h(i - 1)) / 4.0f;
-      s.ZBSM(i) = (3.0f * z(i) + z(i - 1)) / 4.0f;
-    } else if (s.ISTRUCT(i - 1) == 1 || s.BWFLAG(i - 1) == -1) {
-      s.HBSM(i) = (3.0f * h(i) + h(i + 1)) / 4.0f;
-      s.ZBSM(i) = (3.0f * z(i) + z(i + 1)) / 4.0f;
-    } else {
-      s.HBSM(i) = (2.0f * h(i) + h(i - 1) + h(i + 1)) / 4.0f;
-      s.ZBSM(i) = (2.0f * z(i) + z(i - 1) + z(i + 1)) / 4.0f;
-    }
+    const bool none = (s.ISTRUCT(i) == 1) | ((s.BWFLAG(i - 1) == -1) & (s.BWFLAG(i) == -1));
+    const bool left_only = (s.ISTRUCT(i + 1) == 1) | (s.BWFLAG(i) == -1);
+    const bool right_only = (s.ISTRUCT(i - 1) == 1) | (s.BWFLAG(i - 1) == -1);
+    const float h_left = (3.0f * h(i) + h(i - 1)) / 4.0f;
+    const float z_left = (3.0f * z(i) + z(i - 1)) / 4.0f;
+    const float h_right = (3.0f * h(i) + h(i + 1)) / 4.0f;
+    const float z_right = (3.0f * z(i) + z(i + 1)) / 4.0f;
+    const float h_both = (2.0f * h(i) + h(i - 1) + h(i + 1)) / 4.0f;
+    const float z_both = (2.0f * z(i) + z(i - 1) + z(i + 1)) / 4.0f;
+    s.HBSM(i) = select(none, h(i), select(left_only, h_left, select(right_only, h_right, h_both)));
+    s.ZBSM(i) = select(none, z(i), select(left_only, z_left, select(right_only, z_right, z_both)));
   }
   if (s.inlets_present) apply_inlet_rule(s);
   // The lee of detached breakwaters whose shoreline has reached the structure
@@ -162,8 +166,7 @@ void smooth_breaking_waves(SimulationState& s) {
 // get no pass of their own. Diffraction at the tips is not built yet: for now
 // the structures are treated as open water.
 void structure_passes(SimulationState& s) {
-  const PassRange range = open_water_pass(s);
-  combine_pass(s, range, /*first=*/true);
+  open_water_combination(s);
 }
 
 // True unless the tip list holds nothing but the two end markers.
@@ -180,10 +183,8 @@ void diffract_waves(SimulationState& s) {
   if (has_diffracting_structures(s)) {
     structure_passes(s);
   } else {
-    const PassRange range = open_water_pass(s);
-    combine_pass(s, range, /*first=*/true);
+    open_water_combination(s);
   }
-  finish_combination(s);
   smooth_breaking_waves(s);
 }
 

@@ -34,50 +34,113 @@ void write_steepness_warning(SimulationState& s, float height) {
   print_raw(s, "");
 }
 
-// One pass of the running mean over in(1..n) (0-based storage), into out.
-// The window sum is a 32-bit real; with 64-bit input each update is formed in
-// 64 bits and rounded when stored. Returns true when the window spans the
-// grid and the whole line took the single mean (the passes then end).
+// One pass of the running mean over in(1..n) (0-based storage), into out, with
+// a window of W = 2m + 1 values centred on c = m + 1 at the start. The window
+// sum is a 32-bit real; with 64-bit input each update is formed in 64 bits and
+// rounded when stored. The steps are exposed one by one so that two passes can
+// run interleaved (see two_running_mean_passes).
 template <class In>
-bool running_mean_pass(const In* in, int n, int W, float* out) {
-  const int m = (W - 1) / 2;
-  const int c = m + 1;
-  auto input = [in](int i) { return in[i - 1]; };
-  auto u = [out](int i) -> float& { return out[i - 1]; };
+class RunningMeanPass {
+ public:
+  RunningMeanPass(const In* in, int n, int W, float* out)
+      : in_(in), out_(out), n_(n), W_(W), m_((W - 1) / 2), c_(m_ + 1) {}
 
-  // A window wider than the grid holds the whole grid: the mean of all values.
-  const int first = std::min(W, n);
-  float S = 0.0f;
-  for (int k = 1; k <= first; ++k) S = S + input(k);
-  if (W > n) {
-    const float mean = S / static_cast<float>(n);
-    for (int i = 1; i <= n; ++i) u(i) = mean;
+  // The sum of the first min(W, n) values. Returns false when the window spans
+  // the grid, and then the whole line takes the single mean (the passes end).
+  bool start() {
+    const int first = std::min(W_, n_);
+    for (int k = 1; k <= first; ++k) S_ = S_ + input(k);
+    if (W_ > n_) {
+      const float mean = S_ / static_cast<float>(n_);
+      for (int i = 1; i <= n_; ++i) u(i) = mean;
+      return false;
+    }
+    u(c_) = S_ / static_cast<float>(W_);
+    if (W_ >= n_ - 1) {
+      const float mean = u(c_);
+      for (int i = 1; i <= n_; ++i) u(i) = mean;
+      return false;
+    }
     return true;
   }
-  u(c) = S / static_cast<float>(W);
-  if (W >= n - 1) {
-    const float mean = u(c);
-    for (int i = 1; i <= n; ++i) u(i) = mean;
-    return true;
-  }
-  for (int i = c + 1; i <= n - m; ++i) {
-    S = S - input(i - c) + input(i + m);
-    u(i) = S / static_cast<float>(W);
+  // The mean of the window centred on i, from the window centred on i - 1.
+  void step(int i) {
+    S_ = S_ - input(i - c_) + input(i + m_);
+    u(i) = S_ / static_cast<float>(W_);
   }
   // End ramps: straight lines from the end value to the first (last) full
   // window mean, with the real midpoint (c+1)/2 of the ramp.
-  const float half = static_cast<float>(c + 1) / 2.0f;
-  const float span = static_cast<float>(c - 1);
-  const float uc = u(c);
-  for (int i = 1; i <= m; ++i) {
-    u(i) = (uc + input(1)) / 2 + (static_cast<float>(i) - half) * (uc - input(1)) / span;
+  void left_ramp() {
+    const float half = static_cast<float>(c_ + 1) / 2.0f;
+    const float span = static_cast<float>(c_ - 1);
+    const float uc = u(c_);
+    for (int i = 1; i <= m_; ++i) {
+      u(i) = (uc + input(1)) / 2 + (static_cast<float>(i) - half) * (uc - input(1)) / span;
+    }
   }
-  const float unm = u(n - m);
-  const float right_mid = static_cast<float>(n) - half + 1.0f;
-  for (int i = n - m + 1; i <= n; ++i) {
-    u(i) = (input(n) + unm) / 2 + (static_cast<float>(i) - right_mid) * (input(n) - unm) / span;
+  void right_ramp() {
+    const float half = static_cast<float>(c_ + 1) / 2.0f;
+    const float span = static_cast<float>(c_ - 1);
+    const float unm = u(n_ - m_);
+    const float right_mid = static_cast<float>(n_) - half + 1.0f;
+    for (int i = n_ - m_ + 1; i <= n_; ++i) {
+      u(i) = (input(n_) + unm) / 2 + (static_cast<float>(i) - right_mid) * (input(n_) - unm) / span;
+    }
   }
-  return false;
+  // The whole pass; false when the window spans the grid (see start).
+  bool run() {
+    if (!start()) return false;
+    for (int i = c_ + 1; i <= n_ - m_; ++i) step(i);
+    left_ramp();
+    right_ramp();
+    return true;
+  }
+
+ private:
+  In input(int i) const { return in_[i - 1]; }
+  float& u(int i) { return out_[i - 1]; }
+
+  const In* in_;
+  float* out_;
+  int n_, W_, m_, c_;
+  float S_ = 0.0f;
+};
+
+// Both passes of the running mean, the second over the result of the first.
+// Each pass is bound by the latency of its running sum, so the two sums are
+// advanced in one loop, where they overlap. The second pass reads the first
+// pass's value m places ahead of the one it forms, so it trails by m places:
+// every value of either pass is formed from the same values in the same order
+// as by the passes one after the other. (A grid shorter than 3m + 1 cells runs
+// them one after the other.)
+void two_running_mean_passes(const double* v, int n, int W, float* first_pass, float* out) {
+  RunningMeanPass<double> p1(v, n, W, first_pass);
+  const int m = (W - 1) / 2;
+  const int c = m + 1;
+  if (!p1.start()) {
+    std::copy(first_pass, first_pass + n, out);
+    return;
+  }
+  RunningMeanPass<float> p2(first_pass, n, W, out);
+  if (W > n - m) {
+    for (int i = c + 1; i <= n - m; ++i) p1.step(i);
+    p1.left_ramp();
+    p1.right_ramp();
+    p2.run();
+    return;
+  }
+  // The second pass starts once the first has formed its first W values.
+  p1.left_ramp();
+  for (int i = c + 1; i <= W; ++i) p1.step(i);
+  p2.start();  // W < n - 1 here, so the window does not span the grid
+  for (int i = W + 1; i <= n - m; ++i) {
+    p1.step(i);
+    p2.step(i - m);
+  }
+  p1.right_ramp();
+  for (int i = n - 2 * m + 1; i <= n - m; ++i) p2.step(i);
+  p2.left_ramp();
+  p2.right_ramp();
 }
 
 }  // namespace
@@ -91,8 +154,14 @@ void prepare_offshore_waves(SimulationState& s) {
   const int nst = s.NSTATIONS;
   if (nst < 1) fatal("No wave station: the configuration needs a WAVEID line");
 
+  // The boundaries go through three stages: the interpolation between the
+  // stations, then the offshore angle and the steepness limit in loops free of
+  // branches (in vector registers). A boundary without a positive period ends
+  // the preparation; the boundaries beyond it keep what they held.
+  const int nb = s.N + 1;
+  int last = nb;  // the last boundary reached
   int j = 1;
-  for (int i = 1; i <= s.N + 1; ++i) {
+  for (int i = 1; i <= nb; ++i) {
     // Enclosing pair of stations.
     if (j <= nst && i >= s.WCELL(j)) ++j;
     int lower, upper, lower_cell, upper_cell;
@@ -130,35 +199,59 @@ void prepare_offshore_waves(SimulationState& s) {
       theta = s.ZZS(lower) + w * (s.ZZS(upper) - s.ZZS(lower));
       d = s.WMDEP(lower) + w * (s.WMDEP(upper) - s.WMDEP(lower));
     }
-
-    // Angle against the regional contour when the waves are given relative to it.
-    const float rotated = s.IREG == 1 ? theta - s.REGANG(i) * 180.0f / s.PI : theta;
-
     s.HRF(i) = h * s.HAMP * s.wave_height_factor;
     s.TRF(i) = t;
     s.ZRF(i) = theta;
     s.DRF(i) = d;
-    s.ZOFF(i) = rotated * s.PI / 180.0f * s.THETAAMP + s.THETADEL;
-    if (s.TRF(i) <= 0.0f) break;
+    if (t <= 0.0f) {
+      last = i;
+      break;
+    }
+  }
 
-    // Deep-water waves cannot be steeper than H/L0 = 0.142 (L0 = gT^2/2pi).
+  // The offshore angle in radians, against the regional contour when the
+  // waves are given relative to it.
+  if (s.IREG == 1) {
+    for (int i = 1; i <= last; ++i) {
+      const float rotated = s.ZRF(i) - s.REGANG(i) * 180.0f / s.PI;
+      s.ZOFF(i) = rotated * s.PI / 180.0f * s.THETAAMP + s.THETADEL;
+    }
+  } else {
+    for (int i = 1; i <= last; ++i) s.ZOFF(i) = s.ZRF(i) * s.PI / 180.0f * s.THETAAMP + s.THETADEL;
+  }
+
+  // Deep-water waves cannot be steeper than H/L0 = 0.142 (L0 = gT^2/2pi). The
+  // boundaries are first only tested; the rare event with a steeper wave goes
+  // through them again in order, to limit the heights and write the warnings.
+  const int reached = s.TRF(last) <= 0.0f ? last - 1 : last;  // with a period
+  int steep = 0;
+  for (int i = 1; i <= reached; ++i) {
     const float L0 = 1.56f * (s.TRF(i) * s.TRF(i));
-    if (s.HRF(i) / L0 > 0.142f) {
-      s.HRF(i) = 0.142f * L0;
-      if (s.PRWARN || s.steepness_state == 0) {
-        write_steepness_warning(s, s.HRF(i));
-        if (s.steepness_state == 0) {
-          s.steepness_state = 1;
-        } else if (s.steepness_state == -1) {
-          s.steepness_state = 2;
+    steep |= s.HRF(i) / L0 > 0.142f;
+  }
+  if (steep != 0) {
+    for (int i = 1; i <= reached; ++i) {
+      const float L0 = 1.56f * (s.TRF(i) * s.TRF(i));
+      if (s.HRF(i) / L0 > 0.142f) {
+        s.HRF(i) = 0.142f * L0;
+        if (s.PRWARN || s.steepness_state == 0) {
+          write_steepness_warning(s, s.HRF(i));
+          if (s.steepness_state == 0) {
+            s.steepness_state = 1;
+          } else if (s.steepness_state == -1) {
+            s.steepness_state = 2;
+          }
         }
       }
     }
+  }
 
-    s.HZ = s.HRF(i);
-    s.T = s.TRF(i);
-    s.ZZ = s.ZOFF(i) * 180.0f / s.PI;
-    s.ZZA = (theta * s.PI / 180.0f * s.THETAAMP + s.THETADEL) * 180.0f / s.PI;
+  // The event's single wave is the one of the last boundary with a period.
+  if (reached >= 1) {
+    s.HZ = s.HRF(reached);
+    s.T = s.TRF(reached);
+    s.ZZ = s.ZOFF(reached) * 180.0f / s.PI;
+    s.ZZA = (s.ZRF(reached) * s.PI / 180.0f * s.THETAAMP + s.THETADEL) * 180.0f / s.PI;
   }
 
   // The reference wave at its own depth depends only on the event.
@@ -200,11 +293,7 @@ void RUNAVG(const CellArray<double>& v, int n, int& W, CellArray<float>& u) {
   } else {
     // The first pass smooths the line, the second smooths the first's result.
     float first_pass[kMaxCells];
-    if (!running_mean_pass(v.data(), n, W, first_pass)) {
-      running_mean_pass(static_cast<const float*>(first_pass), n, W, u.data());
-    } else {
-      std::copy(first_pass, first_pass + n, u.data());
-    }
+    two_running_mean_passes(v.data(), n, W, first_pass, u.data());
   }
   // The offshore contour lies 300 m seaward of the smoothed shoreline.
   for (int i = 1; i <= n; ++i) u(i) = u(i) + 300.0f;
@@ -245,17 +334,28 @@ void update_offshore_contour(SimulationState& s) {
   } else {
     s.CONTANG(1) = 0.0f;
   }
+  // The slopes first, in a loop free of branches (in vector registers).
+  float slopes[kMaxBoundaries];
   for (int i = 2; i <= n; ++i) {
-    const float slope = (s.YREG0(i) - s.YREG0(i - 1)) / ((s.DX(i) + s.DX(i - 1)) / 2.0f);
-    // The contour often keeps its slope from one step to the next: the arc
-    // tangent is then taken from the memo.
-    MemoEntry<1, 1>& e = s.contour_angle_memo(i);
-    if (!e.holds(slope)) {
-      e.out[0] = std::atan(slope);
-      e.store(slope);
-    }
-    s.CONTANG(i) = e.out[0];
+    slopes[i - 1] = (s.YREG0(i) - s.YREG0(i - 1)) / ((s.DX(i) + s.DX(i - 1)) / 2.0f);
   }
+  // The contour often keeps its slope from one step to the next: the arc
+  // tangent is then taken from the memo. The boundaries whose memo does not
+  // hold are listed first, without a branch (whether it holds varies at random
+  // along the coast), and their arc tangents formed in one go.
+  int missing[kMaxBoundaries];
+  int m = 0;
+  for (int i = 2; i <= n; ++i) {
+    missing[m] = i;
+    m += !s.contour_angle_memo(i).holds(slopes[i - 1]);
+  }
+  for (int k = 0; k < m; ++k) {
+    const int i = missing[k];
+    MemoEntry<1, 1>& e = s.contour_angle_memo(i);
+    e.out[0] = std::atan(slopes[i - 1]);
+    e.store(slopes[i - 1]);
+  }
+  for (int i = 2; i <= n; ++i) s.CONTANG(i) = s.contour_angle_memo(i).out[0];
   s.CONTANG(n + 1) = s.CONTANG(n);
 }
 

@@ -310,6 +310,63 @@ TEST(Runavg, WindowAsWideAsTheGridGivesOneMean) {
   }
 }
 
+// The running mean written out as it is defined: one pass after the other,
+// each a window sum updated along the line, then ramps at both ends.
+template <class In>
+std::vector<float> running_mean_by_definition(const std::vector<In>& in, int w) {
+  const int n = static_cast<int>(in.size());
+  const int m = (w - 1) / 2;
+  const int c = m + 1;
+  std::vector<float> u(static_cast<std::size_t>(n));
+  auto x = [&](int i) { return in[static_cast<std::size_t>(i - 1)]; };
+  auto out = [&](int i) -> float& { return u[static_cast<std::size_t>(i - 1)]; };
+  float sum = 0.0f;
+  for (int k = 1; k <= w; ++k) sum = sum + x(k);
+  out(c) = sum / static_cast<float>(w);
+  for (int i = c + 1; i <= n - m; ++i) {
+    sum = sum - x(i - c) + x(i + m);
+    out(i) = sum / static_cast<float>(w);
+  }
+  const float half = static_cast<float>(c + 1) / 2.0f;
+  const float span = static_cast<float>(c - 1);
+  for (int i = 1; i <= m; ++i) {
+    out(i) = (out(c) + x(1)) / 2 + (static_cast<float>(i) - half) * (out(c) - x(1)) / span;
+  }
+  const float right_mid = static_cast<float>(n) - half + 1.0f;
+  for (int i = n - m + 1; i <= n; ++i) {
+    out(i) =
+        (x(n) + out(n - m)) / 2 + (static_cast<float>(i) - right_mid) * (x(n) - out(n - m)) / span;
+  }
+  return u;
+}
+
+TEST(Runavg, BothPassesGiveTheBitsOfTheDefinitionOnShortAndLongGrids) {
+  // The two passes run interleaved where the grid is long enough (N >= 3m+1)
+  // and one after the other below that; either way every value must carry the
+  // bits of the passes as defined. An irregular line makes every rounding count.
+  auto v = std::make_unique<CellArray<double>>();
+  auto u = std::make_unique<CellArray<float>>();
+  for (int w : {3, 5, 11, 21}) {
+    for (int n : {w + 2, w + 3, 3 * ((w - 1) / 2), 3 * ((w - 1) / 2) + 1, 40, 257}) {
+      if (n < w + 2) continue;
+      SCOPED_TRACE(::testing::Message() << "W " << w << " N " << n);
+      std::vector<double> line(static_cast<std::size_t>(n));
+      for (int i = 1; i <= n; ++i) {
+        line[static_cast<std::size_t>(i - 1)] =
+            200.0 + 37.0 * std::sin(0.37 * i) + 1.0e-3 * (i % 7);
+        (*v)(i) = line[static_cast<std::size_t>(i - 1)];
+      }
+      const std::vector<float> expected =
+          running_mean_by_definition(running_mean_by_definition(line, w), w);
+      int window = w;
+      RUNAVG(*v, n, window, *u);
+      for (int i = 1; i <= n; ++i) {
+        ASSERT_EQ((*u)(i), expected[static_cast<std::size_t>(i - 1)] + 300.0f) << "cell " << i;
+      }
+    }
+  }
+}
+
 TEST_F(OffshoreTest, ContourFollowsTheBridgedShorelineAndGivesItsAngle) {
   make_grid(30, 50.0f);
   for (int i = 1; i <= 30; ++i) s_->Y(i) = 0.1 * s_->XB(i);
