@@ -51,7 +51,9 @@ void per_boundary(benchmark::State& state) {
 }
 
 // The breaking loop of one step: BRKDIR and the breaking-depth celerity at
-// every boundary, with the reference celerity formed once for the event.
+// every boundary, with the reference celerity formed once for the event. The
+// inputs repeat from one iteration to the next, so this measures a step on
+// which every boundary finds its breaking point unchanged.
 void BM_BreakingLoop(benchmark::State& state) {
   auto s = make_coast();
   if (!step_gate(*s)) state.SkipWithError("the step has no waves");
@@ -64,6 +66,26 @@ void BM_BreakingLoop(benchmark::State& state) {
   per_boundary(state);
 }
 BENCHMARK(BM_BreakingLoop);
+
+// The breaking loop when every boundary must be computed afresh: the contour
+// turns a little on every step, as it does when the shoreline moves, so no
+// boundary can take its breaking point from the previous step.
+void BM_BreakingLoopNewContourEachStep(benchmark::State& state) {
+  auto s = make_coast();
+  if (!step_gate(*s)) state.SkipWithError("the step has no waves");
+  save_reference_waves(*s);
+  BoundaryArray<float> contour = s->CONTANG;
+  int step = 0;
+  for (auto _ : state) {
+    const float turn = (++step % 2 == 0) ? 1.0e-6f : -1.0e-6f;
+    for (int i = 1; i <= kCells + 1; ++i) s->CONTANG(i) = contour(i) + turn;
+    restore_reference_waves(*s);
+    compute_breaking_waves(*s);
+    benchmark::DoNotOptimize(s->HB.data());
+  }
+  per_boundary(state);
+}
+BENCHMARK(BM_BreakingLoopNewContourEachStep);
 
 // The same loop if the reference wave were formed again on every step.
 void BM_BreakingLoopReferenceEveryStep(benchmark::State& state) {
