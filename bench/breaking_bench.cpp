@@ -6,7 +6,7 @@
 #include <cmath>
 #include <memory>
 
-#include "driver/state.h"
+#include "core/state.h"
 #include "waves/breaking_waves.h"
 #include "waves/offshore_waves.h"
 

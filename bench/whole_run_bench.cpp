@@ -8,8 +8,8 @@
 #include <sstream>
 
 #include "bench_case.h"
+#include "core/state.h"
 #include "driver/run.h"
-#include "driver/state.h"
 
 namespace {
 

@@ -11,8 +11,11 @@ Run from this folder: python3 make_example.py
 import math
 
 N = 80
-START_YEAR = 2000          # 2000-01-01 00:00 to 2001-12-31 21:00, 3-hourly
+START_YEAR = 2000          # 2000-01-01 00:00 to 2002-01-01 00:00, 3-hourly
 DAYS = 366 + 365
+# The run ends at 2002-01-01 00:00; the series covers the step after its last
+# one too, so the last event the run asks for is still a new record.
+RECORDS = DAYS * 8 + 1
 
 
 class Lcg:
@@ -48,7 +51,7 @@ def month_days(year):
 
 def dates():
     year, month, day = START_YEAR, 1, 1
-    for _ in range(DAYS):
+    for _ in range(DAYS + 1):
         yield year, month, day
         day += 1
         if day > month_days(year)[month - 1]:
@@ -64,6 +67,8 @@ def write_waves(name, seed, angle_shift, height_factor):
         for n, (year, month, day) in enumerate(dates()):
             season = math.cos(2.0 * math.pi * (n - 15) / 365.25)  # 1 in mid-January
             for hour in range(0, 24, 3):
+                if n * 8 + hour // 3 >= RECORDS:
+                    return
                 if storm_left == 0 and rng.uniform() < 0.006:
                     storm_left = 8 + int(8 * rng.uniform())    # one to two days
                 storm = 1.0 if storm_left > 0 else 0.0

@@ -4,9 +4,9 @@
 #include <iostream>
 #include <memory>
 
-#include "driver/messages.h"
+#include "core/messages.h"
+#include "core/state.h"
 #include "driver/run.h"
-#include "driver/state.h"
 
 int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);

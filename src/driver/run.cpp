@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <string>
 
-#include "driver/calendar.h"
-#include "driver/messages.h"
+#include "core/calendar.h"
+#include "core/messages.h"
 #include "input/grid_reader.h"
 #include "input/input_checks.h"
 #include "input/water_levels.h"

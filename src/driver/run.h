@@ -2,7 +2,7 @@
 // call on the one simulation state.
 #pragma once
 
-#include "driver/state.h"
+#include "core/state.h"
 
 namespace lotrema {
 

@@ -32,7 +32,7 @@
 #include <string_view>
 #include <utility>
 
-#include "driver/messages.h"
+#include "core/messages.h"
 #include "input/value_forms.h"
 
 namespace lotrema {

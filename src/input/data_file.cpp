@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "driver/messages.h"
+#include "core/messages.h"
 #include "input/value_forms.h"
 
 namespace lotrema {

@@ -25,7 +25,7 @@
 #include <string>
 #include <string_view>
 
-#include "driver/state.h"
+#include "core/state.h"
 
 namespace lotrema {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "driver/messages.h"
+#include "core/messages.h"
 #include "input/data_file.h"
 
 namespace lotrema {

@@ -2,7 +2,7 @@
 // contour orientation.
 #pragma once
 
-#include "driver/state.h"
+#include "core/state.h"
 
 namespace lotrema {
 

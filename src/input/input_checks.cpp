@@ -5,8 +5,8 @@
 #include <initializer_list>
 #include <string_view>
 
-#include "driver/calendar.h"
-#include "driver/messages.h"
+#include "core/calendar.h"
+#include "core/messages.h"
 #include "input/config_reader.h"
 
 namespace lotrema {

@@ -2,7 +2,7 @@
 // advanced every step.
 #pragma once
 
-#include "driver/state.h"
+#include "core/state.h"
 
 namespace lotrema {
 

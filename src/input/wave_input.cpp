@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "driver/calendar.h"
-#include "driver/messages.h"
+#include "core/calendar.h"
+#include "core/messages.h"
 #include "input/data_file.h"
 
 namespace lotrema {

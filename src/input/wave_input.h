@@ -2,7 +2,7 @@
 // event, and the reading of the due events of all stations.
 #pragma once
 
-#include "driver/state.h"
+#include "core/state.h"
 
 namespace lotrema {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "driver/messages.h"
-#include "output/record_layout.h"
+#include "core/messages.h"
+#include "core/record_layout.h"
 #include "output/result_files.h"
 
 namespace lotrema {

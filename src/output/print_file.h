@@ -1,7 +1,7 @@
 // The print file: banner, title and units, input echo, initial shoreline.
 #pragma once
 
-#include "driver/state.h"
+#include "core/state.h"
 
 namespace lotrema {
 

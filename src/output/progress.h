@@ -7,7 +7,7 @@
 // characters). Standard output is never touched.
 #pragma once
 
-#include "driver/state.h"
+#include "core/state.h"
 
 namespace lotrema {
 

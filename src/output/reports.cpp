@@ -3,10 +3,10 @@
 #include <cmath>
 #include <string>
 
-#include "driver/branch_free.h"
-#include "driver/calendar.h"
-#include "driver/messages.h"
-#include "output/record_layout.h"
+#include "core/branch_free.h"
+#include "core/calendar.h"
+#include "core/messages.h"
+#include "core/record_layout.h"
 #include "output/result_files.h"
 
 namespace lotrema {

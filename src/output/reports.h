@@ -1,7 +1,7 @@
 // Print-file reports during and after the time loop.
 #pragma once
 
-#include "driver/state.h"
+#include "core/state.h"
 
 namespace lotrema {
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <ostream>
 
-#include "driver/messages.h"
+#include "core/messages.h"
 
 namespace lotrema {
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "driver/state.h"
-#include "output/record_layout.h"
+#include "core/record_layout.h"
+#include "core/state.h"
 
 namespace lotrema {
 

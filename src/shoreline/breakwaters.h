@@ -1,7 +1,7 @@
 // Detached breakwaters in the shoreline update.
 #pragma once
 
-#include "driver/state.h"
+#include "core/state.h"
 
 namespace lotrema {
 

@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "driver/messages.h"
+#include "core/messages.h"
 #include "shoreline/breakwaters.h"
 #include "shoreline/transport.h"
 #include "structures/inlets.h"

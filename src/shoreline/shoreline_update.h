@@ -3,7 +3,7 @@
 // and the calm update.
 #pragma once
 
-#include "driver/state.h"
+#include "core/state.h"
 
 namespace lotrema {
 

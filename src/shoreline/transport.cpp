@@ -14,7 +14,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "driver/branch_free.h"
+#include "core/branch_free.h"
 #include "waves/linear_waves.h"
 
 namespace lotrema {

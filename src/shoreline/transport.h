@@ -1,7 +1,7 @@
 // Longshore transport rate at the cell boundaries.
 #pragma once
 
-#include "driver/state.h"
+#include "core/state.h"
 
 namespace lotrema {
 

@@ -1,7 +1,7 @@
 // Beach fills and sand bypassing.
 #pragma once
 
-#include "driver/state.h"
+#include "core/state.h"
 
 namespace lotrema {
 

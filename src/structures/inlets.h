@@ -1,7 +1,7 @@
 // Inlets: set-up, cell flags, the reservoir step and the inlet volume files.
 #pragma once
 
-#include "driver/state.h"
+#include "core/state.h"
 
 namespace lotrema {
 

@@ -9,7 +9,7 @@
 // the share of wave energy that crosses each interval.
 #include "structures/structure_lists.h"
 
-#include "driver/messages.h"
+#include "core/messages.h"
 
 namespace lotrema {
 

@@ -3,7 +3,7 @@
 // interval list of the diffracting structures.
 #pragma once
 
-#include "driver/state.h"
+#include "core/state.h"
 
 namespace lotrema {
 

@@ -11,8 +11,8 @@
 #include <limits>
 #include <string>
 
-#include "driver/messages.h"
-#include "output/record_layout.h"
+#include "core/messages.h"
+#include "core/record_layout.h"
 #include "waves/linear_waves.h"
 
 namespace lotrema {

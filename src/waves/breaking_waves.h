@@ -1,7 +1,7 @@
 // Breaking waves: the step gate, the closure depth check and the breaking loop.
 #pragma once
 
-#include "driver/state.h"
+#include "core/state.h"
 
 namespace lotrema {
 

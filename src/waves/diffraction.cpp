@@ -18,7 +18,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "driver/branch_free.h"
+#include "core/branch_free.h"
 
 namespace lotrema {
 

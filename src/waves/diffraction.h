@@ -2,7 +2,7 @@
 // their combination into HBD and ZBD, and the final smoothing.
 #pragma once
 
-#include "driver/state.h"
+#include "core/state.h"
 
 namespace lotrema {
 

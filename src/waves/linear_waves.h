@@ -3,7 +3,7 @@
 // dispersion relation. All arithmetic in 32-bit floats.
 #pragma once
 
-#include "driver/state.h"
+#include "core/state.h"
 
 namespace lotrema {
 

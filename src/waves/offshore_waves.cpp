@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "driver/messages.h"
+#include "core/messages.h"
 #include "input/wave_input.h"
 #include "waves/breaking_waves.h"
 

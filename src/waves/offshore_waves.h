@@ -2,7 +2,7 @@
 // offshore contour of the step and its orientation.
 #pragma once
 
-#include "driver/state.h"
+#include "core/state.h"
 
 namespace lotrema {
 

@@ -1,7 +1,7 @@
 // Wave transmission through detached breakwaters.
 #pragma once
 
-#include "driver/state.h"
+#include "core/state.h"
 
 namespace lotrema {
 

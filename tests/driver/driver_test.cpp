@@ -4,7 +4,7 @@
 
 #include <sstream>
 
-#include "driver/messages.h"
+#include "core/messages.h"
 #include "driver/run.h"
 #include "support/test_support.h"
 

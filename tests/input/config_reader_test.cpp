@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/messages.h"
-#include "driver/state.h"
+#include "core/messages.h"
+#include "core/state.h"
 #include "support/test_support.h"
 
 namespace lotrema {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/messages.h"
+#include "core/messages.h"
 #include "support/test_support.h"
 
 namespace lotrema {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/calendar.h"
+#include "core/calendar.h"
 
 namespace lotrema {
 namespace {

@@ -9,7 +9,7 @@
 #include <sstream>
 #include <vector>
 
-#include "driver/messages.h"
+#include "core/messages.h"
 
 namespace lotrema {
 namespace {

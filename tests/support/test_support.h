@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/messages.h"
+#include "core/messages.h"
 
 namespace lotrema::testing {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/messages.h"
+#include "core/messages.h"
 #include "support/test_support.h"
 #include "waves/linear_waves.h"
 #include "waves/offshore_waves.h"

@@ -1,4 +1,4 @@
-#include "output/record_layout.h"
+#include "core/record_layout.h"
 
 #include <cctype>
 #include <cmath>

@@ -1,11 +1,11 @@
-#include "driver/calendar.h"
+#include "core/calendar.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdint>
 
-#include "driver/messages.h"
+#include "core/messages.h"
 
 namespace lotrema {
 

@@ -6,7 +6,7 @@
 // have a 29 February.
 #pragma once
 
-#include "driver/state.h"
+#include "core/state.h"
 
 namespace lotrema {
 

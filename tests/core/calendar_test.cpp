@@ -1,7 +1,7 @@
 // The calendar: run length from the two dates, the step advance with its
 // month, leap-year and year rules, the latches behind the yearly report, and
 // the step-compatibility checks.
-#include "driver/calendar.h"
+#include "core/calendar.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/messages.h"
+#include "core/messages.h"
 
 namespace lotrema {
 namespace {

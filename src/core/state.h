@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/boundary_memo.h"
-#include "driver/one_based.h"
+#include "core/boundary_memo.h"
+#include "core/one_based.h"
 
 namespace lotrema {
 

@@ -17,8 +17,8 @@
 #include <string_view>
 #include <type_traits>
 
-#include "driver/state.h"
-#include "output/record_layout.h"
+#include "core/record_layout.h"
+#include "core/state.h"
 
 namespace lotrema {
 

@@ -18,7 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "driver/one_based.h"
+#include "core/one_based.h"
 
 namespace lotrema {
 
