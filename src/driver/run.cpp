@@ -21,6 +21,7 @@
 #include "structures/structure_lists.h"
 #include "waves/breaking_waves.h"
 #include "waves/diffraction.h"
+#include "waves/diffraction_passes.h"
 #include "waves/offshore_waves.h"
 #include "waves/transmission.h"
 
@@ -96,6 +97,7 @@ bool start_up(SimulationState& s, const std::string& config_file) {
   set_inlet_cells(s);
   init_transport_constants(s);
   build_interval_list(s);
+  setup_diffraction(s);
   write_initial_shoreline(s);
   check_time_steps(s);
   setup_fills_and_bypass(s);
