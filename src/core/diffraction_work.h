@@ -61,14 +61,12 @@ struct DiffractionWork {
   int passes = 0;                         // intervals with a coefficient above 0.01
 
   // One pass: the diffraction coefficients of its left and right tip, the
-  // root weights of the two tips, the alongshore distances from the two tips,
-  // the region of every boundary (0 illuminated, 1 and 2 the lee of the left
-  // or the right tip, 12 both) with its diffracted direction, and the
-  // boundaries the march of the side visited, in the order of the visits.
-  DiffractionBoundaryArray<float> KL, KR, WL, WR, DL, DR, DIRD;
-  DiffractionBoundaryArray<int> REGION;
-  DiffractionBoundaryArray<int> visits;
-  int nvisits = 0;
+  // root weights of the two tips and the alongshore distances from the two
+  // tips, over the compartment of the pass; the boundaries visited by the
+  // march of the pass's right side carry the pass's number.
+  DiffractionBoundaryArray<float> KL, KR, WL, WR, DL, DR;
+  DiffractionBoundaryArray<int> visited;
+  int pass_number = 0;
   // Shoreline at each boundary, the mean of the two cells (32-bit), for the step.
   DiffractionBoundaryArray<float> YS;
 

@@ -18,6 +18,10 @@
 //
 // Each pass also turns its waves: in the lee of a tip the waves travel along
 // the line from the tip, refracted by Snell's law to the breaker line.
+//
+// A pass's field is its height HBX and angle ZBX; the group celerity of a pass
+// is not needed by anything that follows (the transport takes the celerity at
+// the combined height), so it is not formed, as in the open-water pass.
 #include "waves/diffraction_passes.h"
 
 #include <algorithm>
@@ -190,10 +194,7 @@ bool coefficient_at(SimulationState& s, const Side& sd, int i) {
   DiffractionBoundaryArray<float>& K = *sd.K;
   if (inside_inlet(s, i)) {
     K(i) = 0.0f;
-    if (sd.side == 2) {
-      s.HBX(i) = 0.0f;
-      s.CGX(i) = 0.0f;
-    }
+    if (sd.side == 2) s.HBX(i) = 0.0f;
     return true;
   }
   if (!sd.computes) return true;
@@ -237,8 +238,7 @@ enum class Visit { go_on, stop, failed };
 
 // One boundary of the march of a side, dir +1 rightward, -1 leftward.
 Visit visit(SimulationState& s, const Side& sd, Pass& p, int i, int dir) {
-  DiffractionWork& w = s.diffraction;
-  w.visits(++w.nvisits) = i;
+  if (sd.side == 2) s.diffraction.visited(i) = s.diffraction.pass_number;
   if (!diffracting_groin_code(s.ISTRUCT(i))) {
     return coefficient_at(s, sd, i) ? Visit::go_on : Visit::failed;
   }
@@ -263,9 +263,7 @@ Visit visit(SimulationState& s, const Side& sd, Pass& p, int i, int dir) {
 // The march of a side (step 6): from the tip into the interval, rightward up to
 // IHI, then leftward down to ILO.
 bool march(SimulationState& s, const Side& sd, Pass& p) {
-  DiffractionWork& w = s.diffraction;
   const int n = s.N;
-  w.nvisits = 0;
   int start;
   if (sd.tip.marker() || sd.j == n + 1) {
     start = n;  // only a right-end marker marches
@@ -300,16 +298,13 @@ bool attached_tip(const SimulationState& s, const Side& sd) {
   return sd.side == 1 ? sd.tip.theta <= 0.0f : sd.tip.theta >= 0.0f;
 }
 
-// Step 8 at boundary i: the pass's height and celerity, its region and the
-// diffracted direction.
-void pass_wave_at(SimulationState& s, const Side& left, const Side& right, const Pass& p, int i) {
-  DiffractionWork& w = s.diffraction;
-  float h = w.KL(i) * w.KR(i) * s.HBX(i);
-  if (p.v <= 0.99f) h = h * p.v;  // the part transmitted through the breakwater
-  s.HBX(i) = h;
-  const float depth = h / s.GAMMA;
-  s.CGX(i) = depth > 0.0f ? event_group_celerity(s, event_wave_number(s, depth), depth) : 0.0f;
-
+// The region of boundary i, whose pass wave has height h, and its diffracted
+// direction: from the lines from the two tips to the breaking point, the lee
+// of the left tip lies to the left of its line (the line turned less towards
+// the right than the wave), the lee of the right tip to the right of its line.
+int region_at(const SimulationState& s, const Side& left, const Side& right, int i, float h,
+              float& direction) {
+  const DiffractionWork& w = s.diffraction;
   bool lee_left = false, lee_right = false;
   float phi_left = 0.0f, phi_right = 0.0f;
   if (!left.tip.marker()) {
@@ -323,29 +318,28 @@ void pass_wave_at(SimulationState& s, const Side& left, const Side& right, const
     lee_right = right.tip.theta < phi_right;
   }
   if (lee_left && lee_right) {
-    w.REGION(i) = kLeeBoth;
-    w.DIRD(i) = (phi_left + phi_right) / 2.0f;
-  } else if (lee_left) {
-    w.REGION(i) = kLeeLeft;
-    w.DIRD(i) = phi_left;
-  } else if (lee_right) {
-    w.REGION(i) = kLeeRight;
-    w.DIRD(i) = phi_right;
-  } else {
-    w.REGION(i) = kLit;
-    w.DIRD(i) = 0.0f;
+    direction = (phi_left + phi_right) / 2.0f;
+    return kLeeBoth;
   }
+  if (lee_left) {
+    direction = phi_left;
+    return kLeeLeft;
+  }
+  if (lee_right) {
+    direction = phi_right;
+    return kLeeRight;
+  }
+  direction = 0.0f;
+  return kLit;
 }
 
-// Step 10: the breaking angle of the pass. In the lee of a tip the waves come
-// along the line from the tip (near the shoreline partly the undiffracted
-// direction, by the root weight), with the wave number of the tip, and are
-// refracted to the breaker line by Snell's law against the shoreline.
+// The breaking angle of the pass. In the lee of a tip the waves come along the
+// line from the tip (near the shoreline partly the undiffracted direction, by
+// the root weight), with the wave number of the tip, and are refracted to the
+// breaker line by Snell's law against the shoreline. Only boundaries with a
+// wave (above 0.01 m) have an angle; the region is needed for those only.
 void pass_angles(SimulationState& s, const Side& left, const Side& right, const Pass& p) {
   DiffractionWork& w = s.diffraction;
-  const int nb = s.N + 1;
-  for (int i = 1; i < p.ilo; ++i) s.HBX(i) = s.ZBX(i) = 0.0f;
-  for (int i = p.ihi + 1; i <= nb; ++i) s.HBX(i) = s.ZBX(i) = 0.0f;
   // A groin next to the tip's side lets part of the waves through undiffracted.
   const float f_left = left.w_raw < 0.0f ? std::pow(left.permeability, 0.2f) : 0.0f;
   const float f_right = right.w_raw < 0.0f ? std::pow(right.permeability, 0.2f) : 0.0f;
@@ -356,7 +350,9 @@ void pass_angles(SimulationState& s, const Side& left, const Side& right, const 
       s.ZBX(i) = 0.0f;
       continue;
     }
-    const int region = w.REGION(i);
+    float direction = 0.0f;
+    const int region =
+        w.visited(i) == w.pass_number ? region_at(s, left, right, i, h, direction) : kLit;
     if (diffracting_groin_code(s.ISTRUCT(i)) &&
         ((i == p.ilo && region == kLeeLeft) || (i == p.ihi && region == kLeeRight)))
       continue;  // the groin bounding the compartment keeps its angle
@@ -365,7 +361,7 @@ void pass_angles(SimulationState& s, const Side& left, const Side& right, const 
     switch (region) {
       case kLeeLeft: {
         const float wl = w.WL(i);
-        td = wl * w.DIRD(i) + (1.0f - wl) * z;
+        td = wl * direction + (1.0f - wl) * z;
         kd = wl * left.tip.k + (1.0f - wl) * s.KB(i);
         if (left.w_raw < 0.0f) {
           td = (1.0f - f_left) * td + f_left * z;
@@ -375,7 +371,7 @@ void pass_angles(SimulationState& s, const Side& left, const Side& right, const 
       }
       case kLeeRight: {
         const float wr = w.WR(i);
-        td = wr * w.DIRD(i) + (1.0f - wr) * z;
+        td = wr * direction + (1.0f - wr) * z;
         kd = wr * right.tip.k + (1.0f - wr) * s.KB(i);
         if (right.w_raw < 0.0f) {
           td = (1.0f - f_right) * td + f_right * z;
@@ -384,7 +380,7 @@ void pass_angles(SimulationState& s, const Side& left, const Side& right, const 
         break;
       }
       case kLeeBoth:
-        td = w.DIRD(i);
+        td = direction;
         kd = (left.tip.k + right.tip.k) / 2.0f;
         break;
       default:
@@ -403,30 +399,17 @@ void pass_angles(SimulationState& s, const Side& left, const Side& right, const 
 // One pass over step interval c; number is its place among the passes.
 bool run_pass(SimulationState& s, int c, int number) {
   DiffractionWork& w = s.diffraction;
-  const int n = s.N;
-  const int nb = n + 1;
+  const int nb = s.N + 1;
   Pass p;
   p.c = c;
   p.v = w.interval(c).v;
+  w.pass_number = number;
 
-  // Side 1 begins: no coefficients yet, root weights 1, and the field of the
-  // pass starts from the undiffracted breaking waves (none inside an inlet).
-  for (int i = 1; i <= nb; ++i) {
-    w.KL(i) = 0.0f;
-    w.KR(i) = 0.0f;
-    w.WL(i) = 1.0f;
-    w.WR(i) = 1.0f;
-  }
-  for (int i = 1; i <= nb; ++i) {
-    const bool inlet = inside_inlet(s, i);
-    s.HBX(i) = inlet ? 0.0f : s.HB(i);
-    s.ZBX(i) = s.ZB(i);
-    s.CGX(i) = inlet ? 0.0f : s.CGB(i);
-  }
-
+  // The compartment: between the nearest diffracting groins around the
+  // interval. Everything of the pass happens inside it: its waves are zero
+  // outside, and nothing outside is read.
   const StepTip& tl = w.tip(c);
   const StepTip& tr = w.tip(c + 1);
-  // The compartment: between the nearest diffracting groins around the interval.
   p.ilo = 1;
   for (int i = std::max(1, tl.cell); i >= 1; --i) {
     if (diffracting_groin_code(s.ISTRUCT(i))) {
@@ -442,14 +425,23 @@ bool run_pass(SimulationState& s, int c, int number) {
     }
   }
 
-  for (int i = p.ilo; i <= p.ihi; ++i) w.REGION(i) = kLit;
+  // Side 1 begins: no coefficients yet, root weights 1, and the field of the
+  // pass starts from the undiffracted breaking waves (none inside an inlet).
+  for (int i = p.ilo; i <= p.ihi; ++i) {
+    w.KL(i) = 0.0f;
+    w.KR(i) = 0.0f;
+    w.WL(i) = 1.0f;
+    w.WR(i) = 1.0f;
+    s.HBX(i) = inside_inlet(s, i) ? 0.0f : s.HB(i);
+    s.ZBX(i) = s.ZB(i);
+  }
 
   Side left = make_side(s, p, 1);
   if (!left.tip.marker()) fill_distances(s, left.j, p.ilo, p.ihi, w.DL);
   if (left.tip.marker()) {
-    for (int i = 1; i <= p.ihi; ++i) w.KL(i) = 1.0f;
+    for (int i = p.ilo; i <= p.ihi; ++i) w.KL(i) = 1.0f;
   } else if (attached_tip(s, left)) {
-    for (int i = std::max(left.j, 1); i <= p.ihi; ++i) w.KL(i) = 1.0f;
+    for (int i = std::max(left.j, p.ilo); i <= p.ihi; ++i) w.KL(i) = 1.0f;
   } else if (!march(s, left, p)) {
     return false;
   }
@@ -457,17 +449,26 @@ bool run_pass(SimulationState& s, int c, int number) {
   Side right = make_side(s, p, 2);
   if (!right.tip.marker()) fill_distances(s, right.j, p.ilo, p.ihi, w.DR);
   if (right.tip.marker()) {
-    for (int i = p.ilo; i <= nb; ++i) w.KR(i) = 1.0f;
+    for (int i = p.ilo; i <= p.ihi; ++i) w.KR(i) = 1.0f;
   } else if (attached_tip(s, right)) {
-    for (int i = p.ilo; i <= std::min(right.j, nb); ++i) w.KR(i) = 1.0f;
+    for (int i = p.ilo; i <= std::min(right.j, p.ihi); ++i) w.KR(i) = 1.0f;
     right.computes = false;
   }
   if (!march(s, right, p)) return false;
 
-  for (int k = 1; k <= w.nvisits; ++k) pass_wave_at(s, left, right, p, w.visits(k));
+  // The wave of the pass at the boundaries the right side visited: the
+  // undiffracted wave times both coefficients, and behind a breakwater the
+  // part transmitted through it.
+  for (int i = p.ilo; i <= p.ihi; ++i) {
+    if (w.visited(i) != number) continue;
+    float h = w.KL(i) * w.KR(i) * s.HBX(i);
+    if (p.v <= 0.99f) h = h * p.v;
+    s.HBX(i) = h;
+  }
   pass_angles(s, left, right, p);
 
-  // Combination by energy.
+  // Combination by energy. Where the pass has no wave its angle is 0 and it
+  // adds +0 to both sums (no sine needed).
   if (number == 1) {
     for (int i = 1; i <= nb; ++i) {
       s.HBD(i) = 0.0f;
@@ -478,7 +479,7 @@ bool run_pass(SimulationState& s, int c, int number) {
   for (int i = p.ilo; i <= p.ihi; ++i) {
     const float h2 = s.HBX(i) * s.HBX(i);
     s.HBD(i) = s.HBD(i) + h2;
-    s.SBD(i) = s.SBD(i) + h2 * std::sin(2.0f * s.ZBX(i));
+    s.SBD(i) = s.SBD(i) + (h2 > 0.0f ? h2 * std::sin(2.0f * s.ZBX(i)) : 0.0f);
   }
   return true;
 }

@@ -1,6 +1,6 @@
 // The passes of a coast with diffracting structures: one per interval between
 // consecutive tips whose transmission coefficient exceeds 0.01, each giving a
-// wave field over the compartment of the interval (HBX, ZBX, CGX), combined by
+// wave field over the compartment of the interval (HBX, ZBX), combined by
 // energy into the sums of HBD and SBD.
 #pragma once
 

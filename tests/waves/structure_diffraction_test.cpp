@@ -8,7 +8,7 @@
 #include <limits>
 #include <string>
 
-#include "structure_coast.h"
+#include "support/structure_coast.h"
 #include "support/test_support.h"
 #include "waves/diffraction.h"
 #include "waves/diffraction_coefficient.h"
