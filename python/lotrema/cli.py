@@ -8,6 +8,8 @@ import warnings
 
 from ._version import __version__
 
+PLOT_NAMES = ("shoreline", "change", "timestack", "transport", "inlets")
+
 
 def _warnings_to_stderr(program: str) -> None:
     def show(message, category, filename, lineno, file=None, line=None):
@@ -40,8 +42,6 @@ def _split(text: str | None) -> list[str] | None:
 
 
 def plot_main(argv=None) -> int:
-    from . import plots
-
     parser = argparse.ArgumentParser(
         prog="lotrema-plot",
         description="Pictures of a Lotrema run: shoreline positions, shoreline change, a time "
@@ -53,29 +53,30 @@ def plot_main(argv=None) -> int:
                              "records between")
     parser.add_argument("--cells", metavar="FIRST:LAST",
                         help="cell range to draw, both included (default: all cells)")
-    parser.add_argument("--plots", metavar="NAMES", default=",".join(plots.PLOTS),
-                        help=f"plots to make (default: {','.join(plots.PLOTS)}; inlets only "
+    parser.add_argument("--plots", metavar="NAMES", default=",".join(PLOT_NAMES),
+                        help=f"plots to make (default: {','.join(PLOT_NAMES)}; inlets only "
                              "when the run has inlets)")
     parser.add_argument("--format", metavar="FORMATS", default="png,svg",
                         help="file formats (default: png,svg)")
     args = parser.parse_args(argv)
     _warnings_to_stderr(parser.prog)
     which = _split(args.plots)
-    unknown = [w for w in which if w not in plots.PLOTS]
+    unknown = [w for w in which if w not in PLOT_NAMES]
     if unknown:
-        parser.error(f"unknown plot {', '.join(unknown)} (choose from {', '.join(plots.PLOTS)})")
+        parser.error(f"unknown plot {', '.join(unknown)} (choose from {', '.join(PLOT_NAMES)})")
     formats = _split(args.format)
     bad = [f for f in formats if f not in ("png", "svg", "pdf")]
     if bad:
         parser.error(f"unknown format {', '.join(bad)} (choose from png, svg, pdf)")
     try:
+        from . import plots
         from .inlets import read_inlets
         from .reader import dataset, open_run
 
         run = open_run(args.run, args.run_dir)
         ds = dataset(run)
         inlets = read_inlets(args.run, args.run_dir) if "inlets" in which else None
-        if "inlets" in which and inlets is None and args.plots != ",".join(plots.PLOTS):
+        if "inlets" in which and inlets is None and args.plots != ",".join(PLOT_NAMES):
             print(f"{parser.prog}: note: the run has no inlet volume files; no inlet plot",
                   file=sys.stderr)
         prefix = args.output if args.output is not None else _default_prefix(run)
@@ -90,8 +91,6 @@ def plot_main(argv=None) -> int:
 
 
 def export_main(argv=None) -> int:
-    from . import export
-
     parser = argparse.ArgumentParser(
         prog="lotrema-export",
         description="Export a Lotrema run to NetCDF (CF conventions) and to long-form CSV for "
@@ -106,6 +105,7 @@ def export_main(argv=None) -> int:
     if bad:
         parser.error(f"unknown format {', '.join(bad)} (choose from netcdf, csv)")
     try:
+        from . import export
         from .inlets import read_inlets
         from .reader import dataset, open_run
 

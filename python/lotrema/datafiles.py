@@ -49,9 +49,12 @@ def read_records(path, title: str, count: int, width: int, head: int = 8):
                 f"characters); read up to the record of {_date_text(good)}",
                 IncompleteFileWarning, stacklevel=3)
             break
+        held = (len(line) - head) / width
+        hint = (f"; the records hold {int(held)} values: does the configuration (NX) "
+                "belong to this run?") if i == 0 and held == int(held) and held > 0 else ""
         raise ValueError(
             f"{path.name}, line {i + 2}: a record of {len(line)} characters where "
-            f"{length} are expected (a date and {count} values of {width} characters)")
+            f"{length} are expected (a date and {count} values of {width} characters){hint}")
     n = len(good)
     if n == 0:
         return np.zeros(0, dtype=np.int64), np.zeros((0, count))

@@ -145,7 +145,7 @@ def read_inlets(path, run_dir=None) -> xr.Dataset | None:
         return None
     same = all(np.array_equal(p["step"].values, parts[0]["step"].values) for p in parts)
     bare = [p.drop_vars(["step", "date"]) for p in parts]
-    combined = xr.concat(bare, dim="inlet", join="outer", combine_attrs="drop")
+    combined = xr.concat(bare, dim="inlet", join="outer", combine_attrs="override")
     combined = combined.assign_coords(inlet=("inlet", np.asarray(names, dtype=str)))
     if same:
         combined = combined.assign_coords(step=parts[0]["step"], date=parts[0]["date"])

@@ -20,7 +20,7 @@ from matplotlib.figure import Figure
 
 from .reader import shoreline_change
 
-PLOTS = ("shoreline", "change", "timestack", "transport", "inlets")
+from .cli import PLOT_NAMES as PLOTS
 
 _STRUCTURE = {"groin": "#444444", "breakwater": "#202020", "seawall": "#8c510a"}
 
