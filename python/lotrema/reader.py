@@ -106,8 +106,12 @@ def open_run(path, run_dir=None) -> Run:
     prfile = config.scalars["PRFILE"]
     base = result_base_name(prfile if prfile else config_path.name)
     candidates = [Path(run_dir)] if run_dir is not None else [config_path.parent, Path(".")]
-    for directory in candidates:
+    for k, directory in enumerate(candidates):
         if (directory / (base + "slo")).is_file():
+            if k > 0:
+                warnings.warn(f"{config_path.name}: no result files beside the configuration; "
+                              f"reading {base}slo and the others from the current folder",
+                              UserWarning, stacklevel=3)
             return Run(config, directory, base)
     looked = " and ".join(str(d / (base + "slo")) for d in candidates)
     raise FileNotFoundError(f"{config_path.name}: no result files of this run ({looked}); "

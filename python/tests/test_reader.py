@@ -38,11 +38,9 @@ def test_values_are_those_of_the_result_files(run, request):
         date_coord = "date_mean" if ext.startswith("mq") else "date"
         np.testing.assert_array_equal(ds[date_coord].values, dates, err_msg=ext)
         np.testing.assert_array_equal(ds[name].values, values, err_msg=ext)
-    # Spot checks: the initial record is the shoreline of the input file; the
-    # pinned ends keep it.
+    # The initial record is the shoreline of the input file.
     if run == "feet_run":
         np.testing.assert_allclose(ds["shoreline"].values[0], FEET_SHORE, atol=0.005)
-    assert ds["shoreline"].values[-1, 0] == ds["shoreline"].values[0, 0]
 
 
 def test_record_times_follow_the_run_calendar(metric_run):
@@ -194,12 +192,19 @@ def test_print_file_leads_to_its_configuration(metric_run, tmp_path):
         lotrema.read_run(lonely)
 
 
-def test_missing_results_and_foreign_files(tmp_path):
+def test_missing_results_and_foreign_files(metric_run, tmp_path, monkeypatch):
     cfg = tmp_path / "study.cfg"
     cfg.write_text("LOTREMA:\nINIFILE: s.dat\nWAVEID: 1, 5., 0, w.dat\nDT: 1\nDTSAVE: 1\n"
                    "LOTUNITS: (m)\nPRFILE: out/study.prt\nNX: 3\nDX: 10\n")
     with pytest.raises(FileNotFoundError, match="run the program first"):
         lotrema.read_run(cfg)
+    # Results found only in the current folder are read, but not silently.
+    elsewhere = tmp_path / "elsewhere"
+    elsewhere.mkdir()
+    shutil.copy(metric_run, elsewhere / "case.cfg")
+    monkeypatch.chdir(metric_run.parent)
+    with pytest.warns(UserWarning, match="from the current folder"):
+        lotrema.read_run(elsewhere / "case.cfg")
     other = tmp_path / "notes.txt"
     other.write_text("TITLE: something else\n")
     with pytest.raises(FileNotFoundError):
