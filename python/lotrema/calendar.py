@@ -123,6 +123,7 @@ class RunCalendar:
         self._date: list[int] = []  # its CurDate
         self._tod: list[int] = []  # time of day at that step, in day units
         self._anniversary: list[int] = []  # steps where the yearly report fires
+        self._index: dict[int, int] = {}  # CurDate -> its entry
         ys, ms, ds = split_date(self.simdats)
         self._pos = [ys, ms, ds, 0, False, 0]  # year, month, day, tod, year latch, rollovers
         self._day_latch = True
@@ -149,6 +150,7 @@ class RunCalendar:
     def _record(self, step: int, day_before: int, reached: int) -> None:
         year, month, day, tod, _, rollovers = self._pos
         date = year * 10000 + month * 100 + day
+        self._index.setdefault(date, len(self._first))
         self._first.append(step)
         self._date.append(date)
         self._tod.append(tod)
@@ -197,9 +199,8 @@ class RunCalendar:
     def date_span(self, date: int, last_step: int) -> tuple[int, int] | None:
         """First and last step whose CurDate is ``date``, None when no step has it."""
         self.walk(last_step + 1)
-        try:
-            i = self._date.index(date)
-        except ValueError:
+        i = self._index.get(date)
+        if i is None:
             return None
         last = self._first[i + 1] - 1 if i + 1 < len(self._first) else last_step
         return self._first[i], last
