@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the program and runs the bundled example case. The print file and the
-# result files are written to examples/out/.
+# Builds the program and runs the bundled example cases: example.cfg (groins
+# and a seawall) and nourishment.cfg (sand bypassing and beach fills). The
+# print files and the result files are written to examples/out/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -10,7 +11,8 @@ mkdir -p examples/out
 cd examples
 status=0
 ../build/lotrema example.cfg || status=$?
+../build/lotrema nourishment.cfg || status=$?
 echo
-echo "Print file:   examples/out/example.prt"
-echo "Result files: examples/out/example.slo .qtr .off .mqn .mqr .mql"
+echo "Print files:  examples/out/example.prt, examples/out/nourishment.prt"
+echo "Result files: examples/out/example.slo .qtr .off .mqn .mqr .mql (and nourishment.*)"
 exit "$status"

@@ -260,7 +260,7 @@ struct SimulationState {
   OneBased<int, kMaxBypass> BPDATS, BPDATE, IBPS, IBPE;
   OneBased<double, kMaxBypass> QBP;
   int nBPDATE = 0, nIBPS = 0, nIBPE = 0, nQBP = 0;
-  CellArray<double> QSRC;
+  BoundaryArray<double> QSRC;  // bypass source per cell, m3/s per metre (1..N+1 kept)
 
   // ---- Inlets and dredging ---------------------------------------------------
   int NINL = 0;

@@ -323,6 +323,12 @@ void calm_update(SimulationState& s) {
   s.Y(n) = s.Y(n) + s.YR;
 }
 
+void source_update(SimulationState& s) {
+  const int n = s.N;
+  const float f = shoreline_factor(s);
+  for (int j = 1; j <= n; ++j) s.Y(j) = s.Y(j) + f * s.QSRC(j);
+}
+
 void transport_step(SimulationState& s) {
   compute_transport(s);
   set_end_boundaries(s);
