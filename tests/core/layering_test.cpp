@@ -45,9 +45,12 @@ TEST(Layering, CoreIncludesNothingOutsideItselfAndOnlyMainIncludesTheDriver) {
   for (const Include& inc : includes) {
     const bool in_core = inc.file.rfind("core/", 0) == 0;
     const bool in_driver = inc.file.rfind("driver/", 0) == 0;
-    if (in_core) EXPECT_EQ(inc.target.rfind("core/", 0), 0u) << inc.file << " -> " << inc.target;
-    if (inc.target.rfind("driver/", 0) == 0)
+    if (in_core) {
+      EXPECT_EQ(inc.target.rfind("core/", 0), 0u) << inc.file << " -> " << inc.target;
+    }
+    if (inc.target.rfind("driver/", 0) == 0) {
       EXPECT_TRUE(in_driver || inc.file == "main.cpp") << inc.file << " -> " << inc.target;
+    }
   }
 }
 
