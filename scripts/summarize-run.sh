@@ -111,10 +111,10 @@ BEGIN {
   if (bounds != cells + 1) fail(mqn ": expected " (cells + 1) " boundaries, found " bounds)
   n = 0
   for (k = 1; k < ARGC; k++) {
-    spec = ARGV[k]
-    at = index(spec, "=")
-    list[++n] = at ? substr(spec, 1, at - 1) : spec
-    label[n] = at ? substr(spec, at + 1) : ""
+    arg = ARGV[k]
+    at = index(arg, "=")
+    list[++n] = at ? substr(arg, 1, at - 1) : arg
+    label[n] = at ? substr(arg, at + 1) : ""
   }
   if (n == 0) {
     list[1] = 1
