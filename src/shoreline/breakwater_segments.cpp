@@ -267,9 +267,7 @@ class SegmentUpdate {
     const int n = s_.N;
     const int s = first_;
     const int e = last_;
-    if (left != 0.0f || right != 0.0f) {
-      for (int i = s; i <= e + 1; ++i) set_q(i, s_.Q(i) + left + right);
-    }
+    for (int i = s; i <= e + 1; ++i) set_q(i, s_.Q(i) + left + right);
     if (right < 0.0f && s > 1) {
       const double d = static_cast<double>(s_.YBW(s)) - s_.Y(s - 1);
       int j = s - 1;

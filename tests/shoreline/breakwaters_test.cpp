@@ -154,6 +154,27 @@ TEST(BreakwaterSetUp, SlopingLineAndLimitLineFilledToAGroinTip) {
   EXPECT_EQ(s.GCONN(1), 0);
 }
 
+// A second tip at cell 0 carries the breakwater, level, to the right end of
+// the grid (possible between diffracting groins on both gated ends).
+TEST(BreakwaterSetUp, SecondTipAtCellZeroRunsLevelToTheRightEnd) {
+  Coast c(30);
+  c.s.LBCTYPE = 1;
+  c.s.RBCTYPE = 1;
+  c.s.LGROINY = c.s.RGROINY = 10.0f;
+  c.diffracting_groin(1, 80.0f);
+  c.diffracting_groin(31, 70.0f);
+  c.breakwater(1, 80.0f, 0, 95.0f);
+  c.prepare();
+  const SimulationState& s = c.s;
+  EXPECT_EQ(row(s.YBW, 1, 30), std::vector<float>(30, 80.0f));
+  EXPECT_EQ(row(s.BWFLAG, 1, 30), std::vector<float>(30, 1.0f));
+  EXPECT_EQ(s.bw_segment(1).first_cell, 1);
+  EXPECT_EQ(s.bw_segment(1).last_cell, 30);
+  EXPECT_EQ(s.bw_segment(1).groin_connection, 1);
+  EXPECT_EQ(s.GCONN(1), 1);
+  EXPECT_EQ(s.GCONN(2), 2);
+}
+
 // Two breakwaters meeting at a diffracting groin: the groin at the shared tip
 // connects both (code 2 for the first, 1 for the second, GCONN 3). A groin
 // shorter than the first tip stands at the first breakwater's first cell
