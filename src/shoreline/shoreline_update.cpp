@@ -13,7 +13,7 @@
 #include <cmath>
 
 #include "core/messages.h"
-#include "shoreline/breakwaters.h"
+#include "shoreline/breakwater_segments.h"
 #include "shoreline/transport.h"
 #include "structures/inlets.h"
 
