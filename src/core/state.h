@@ -325,7 +325,7 @@ struct SimulationState {
   float wl_step = 0.0f;  // time between records of the file, hours
   int wl_ratio = 1;      // steps per record: nint(wl_step / DT)
   int wl_index = 2;      // next record; the level in force is the record before it
-  float WLEVEL = 0.0f;  // water level in force
+  float WLEVEL = 0.0f;   // water level in force
 
   // ---- Offshore and breaking waves (per boundary unless noted) -----------------
   BoundaryArray<float> HRF, TRF, ZRF, DRF, ZOFF, KRF, CGRF, CONTANG;

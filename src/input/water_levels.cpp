@@ -83,10 +83,9 @@ bool read_water_levels(SimulationState& s) {
   s.wl_step = static_cast<float>(minutes) / 60.0f;
 
   if (s.wl_step > 6.0f) {
-    water_level_step_error(
-        s, " ERROR.  Time step in water level file exceeds 6 hours.  Please",
-        " review and revise your input water level file.",
-        "ERROR. Water level time step exceeds 6 hours.");
+    water_level_step_error(s, " ERROR.  Time step in water level file exceeds 6 hours.  Please",
+                           " review and revise your input water level file.",
+                           "ERROR. Water level time step exceeds 6 hours.");
   }
   if (s.DT > s.wl_step) {
     water_level_step_error(

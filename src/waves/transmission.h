@@ -16,9 +16,9 @@ namespace lotrema {
 
 // The cross-section of one breakwater as the methods see it (metres).
 struct BreakwaterSection {
-  int method = 0;      // KTMETDB: 1, 2, or any other value (through and over)
-  float crest = 0.0f;  // HDB, crest height above the bed
-  float width = 0.0f;  // BDB, crest width
+  int method = 0;              // KTMETDB: 1, 2, or any other value (through and over)
+  float crest = 0.0f;          // HDB, crest height above the bed
+  float width = 0.0f;          // BDB, crest width
   float seaward_slope = 0.0f;  // SSDB, tangent of the seaward face
   float stone = 0.0f;          // D50DB, median armour stone size
   float area = 0.0f;           // cross-section area

@@ -80,7 +80,8 @@ TEST_F(WaterLevelTest, LevelsInFeetAreConvertedOnceOnReading) {
   ASSERT_TRUE(read_water_levels(s));
   EXPECT_EQ(s.wl_level[1], 10.0f * 0.3048f);
   EXPECT_EQ(s.wl_level[2], -2.0f * 0.3048f);
-  EXPECT_EQ(levels_over(3), (std::vector<float>{10.0f * 0.3048f, -2.0f * 0.3048f, 10.0f * 0.3048f}));
+  EXPECT_EQ(levels_over(3),
+            (std::vector<float>{10.0f * 0.3048f, -2.0f * 0.3048f, 10.0f * 0.3048f}));
 }
 
 TEST_F(WaterLevelTest, StepChecksOfTheFile) {
@@ -161,7 +162,8 @@ TEST_F(WaterLevelTest, ShortOrMalformedFilesAreReadErrorsNamingTheFileAndLine) {
 TEST_F(WaterLevelTest, ComputedTransmissionWithoutAWaterLevelFileIsRefused) {
   s.NWL = 0;
   const std::string fatal = fatal_of([&] { read_water_levels(s); });
-  EXPECT_EQ(fatal, fatal_line("Computed transmission (KTMETDB) needs a water level file (WLFILE line)"));
+  EXPECT_EQ(fatal,
+            fatal_line("Computed transmission (KTMETDB) needs a water level file (WLFILE line)"));
 }
 
 }  // namespace
