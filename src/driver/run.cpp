@@ -97,6 +97,7 @@ bool start_up(SimulationState& s, const std::string& config_file) {
   check_time_steps(s);
   setup_fills_and_bypass(s);
   setup_breakwaters(s);
+  if (s.KTRANS == 1) setup_transmission(s);
   s.DAYSTEP = 1.0f / s.STEPSDAY;
   console_line(s, "Time Simulation begins ...");
   return true;
