@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Installs the build and test tools from Debian's packages when they are missing.
+# Installs the build and test tools from Debian's packages when they are missing:
+# the C++ tool chain and test libraries, and the Python companion's packages
+# (for Debian's interpreter, /usr/bin/python3).
 set -euo pipefail
-packages=(cmake g++ make libgtest-dev libbenchmark-dev)
+packages=(cmake g++ make libgtest-dev libbenchmark-dev
+          python3 python3-numpy python3-xarray python3-matplotlib python3-netcdf4 python3-pytest)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

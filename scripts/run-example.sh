@@ -1,16 +1,34 @@
 #!/usr/bin/env bash
-# Builds the program and runs the bundled example case. The print file and the
-# result files are written to examples/out/.
+# Builds the program, runs the bundled example cases and prints a short summary
+# of the first one's results. The print files and the result files are written
+# to examples/out/.
+#   example.cfg      groin field and a seawall (the main example)
+#   nourishment.cfg  sand bypassing and beach fills
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j"$(nproc)" --target lotrema
 mkdir -p examples/out
-cd examples
 status=0
-../build/lotrema example.cfg || status=$?
+(cd examples && ../build/lotrema example.cfg) || status=$?
 echo
-echo "Print file:   examples/out/example.prt"
-echo "Result files: examples/out/example.slo .qtr .off .mqn .mqr .mql"
-exit "$status"
+if [ "$status" -ne 0 ]; then
+  echo "The run failed (exit status $status); see the messages above and examples/out/example.prt."
+  exit "$status"
+fi
+# An at-a-glance summary, with the net transport at the ends, at the groin
+# field and where the seawall begins.
+bash scripts/summarize-run.sh examples/out/example.prt "1=left end" "30=first groin" \
+  "42=last groin" "52=seawall starts" "81=right end"
+
+# The further examples, each showing one kind of structure or source.
+for cfg in nourishment.cfg; do
+  echo
+  (cd examples && ../build/lotrema "$cfg" >/dev/null) || status=$?
+  if [ "$status" -ne 0 ]; then
+    echo "The run of examples/$cfg failed (exit status $status); see examples/out/${cfg%.cfg}.prt."
+    exit "$status"
+  fi
+  echo "examples/$cfg: print file examples/out/${cfg%.cfg}.prt, result files examples/out/${cfg%.cfg}.slo .qtr .off .mqn .mqr .mql"
+done

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test, twice: in the Release build (the program's own
 # flags) and in a Debug build with AddressSanitizer and UndefinedBehaviorSanitizer.
+# The Python companion's tests run once, on the Release program.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -10,6 +11,9 @@ echo "== Release build and tests"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j"$jobs"
 (cd build && ctest --output-on-failure -j"$jobs")
+
+echo "== Python companion (reader, plots, export) on the Release program"
+(cd python && MPLBACKEND=Agg /usr/bin/python3 -m pytest -q)
 
 echo "== Debug build with AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DLOTREMA_SANITIZE=ON >/dev/null

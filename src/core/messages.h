@@ -2,8 +2,16 @@
 //
 // Free-form records begin with one blank, then the items one after the other:
 // texts as they are, numbers in the free layout of the record writer (each
-// number preceded by one blank; a word right after a number gets one blank). Message
-// literals that begin with a blank therefore show two leading blanks.
+// number preceded by one blank). A text that follows a number and begins with
+// a non-blank character is set off from it by one blank, so that a number never
+// runs into the next item. Message literals that begin with a blank therefore
+// show two leading blanks.
+//
+// The print file has records of 80 characters: a free line longer than that
+// continues on the next record. An item that does not fit in the rest of the
+// current record starts a new record, which begins with one blank; a text too
+// long for a whole record is split at column 80. The console has no record
+// length: a console line is one record whatever its length.
 //
 // A fatal error ends the run at once: fatal() throws FatalError, which the
 // program's entry point turns into the console line "ERROR: " + text (at most
@@ -11,11 +19,12 @@
 // already written are left as they stand.
 #pragma once
 
-#include <cctype>
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 
 #include "core/record_layout.h"
 #include "core/state.h"
@@ -37,45 +46,61 @@ std::string fatal_line(std::string_view text);
 
 [[noreturn]] void fatal(std::string_view text);
 
-namespace detail {
-// Items of a free-form record. Texts follow each other without a separator;
-// a text that follows a number and begins with a letter or digit is set off
-// from it by one blank, so that a number never runs into the next word (texts
-// that begin with a blank or a punctuation mark are written as they are).
-struct FreeLineBuilder {
-  std::string line = " ";
-  bool after_number = false;
+// Record length of the print file's free lines.
+inline constexpr std::size_t kPrintRecordLength = 80;
 
-  void text(std::string_view s) {
-    if (after_number && !s.empty() && std::isalnum(static_cast<unsigned char>(s.front())))
-      line.push_back(' ');
-    line.append(s);
-    after_number = false;
-  }
+namespace detail {
+// Items of a free-form line, placed record by record. With a record length of
+// 0 the line is one record of any length; otherwise records are separated by
+// '\n' and none is longer than the record length.
+class FreeLineBuilder {
+ public:
+  explicit FreeLineBuilder(std::size_t record_length = 0) : record_length_(record_length) {}
+
   void add(std::string_view s) { text(s); }
   void add(const char* s) { text(s); }
   void add(const std::string& s) { text(s); }
   template <class T>
   requires std::is_integral_v<T>
-  void add(T v) {
-    line.append(free_int(static_cast<long long>(v)));
-    after_number = true;
-  }
+  void add(T v) { number(free_int(static_cast<long long>(v))); }
   template <class T>
   requires std::is_floating_point_v<T>
-  void add(T v) {
-    line.append(free_real(static_cast<double>(v)));
-    after_number = true;
-  }
+  void add(T v) { number(free_real(static_cast<double>(v))); }
+
+  // The records written so far, joined by '\n' (no final newline).
+  const std::string& str() const { return line_; }
+  std::string take() { return std::move(line_); }
+
+ private:
+  void text(std::string_view s);
+  void number(std::string_view digits);
+  std::size_t used() const { return line_.size() - record_start_; }
+  bool fits(std::size_t n) const { return record_length_ == 0 || used() + n <= record_length_; }
+  // Ends the current record and begins the next with its blank.
+  void new_record();
+
+  std::string line_ = " ";
+  std::size_t record_length_;
+  std::size_t record_start_ = 0;  // where the current record begins in line_
+  bool after_number_ = false;
 };
 }  // namespace detail
 
-// One free-form record: a blank, then the items.
+// One free-form record: a blank, then the items (console form: no record length).
 template <class... Items>
 std::string free_line(const Items&... items) {
   detail::FreeLineBuilder b;
   (b.add(items), ...);
-  return std::move(b.line);
+  return b.take();
+}
+
+// The same items as the print file lays them out: records of at most 80
+// characters, joined by '\n'.
+template <class... Items>
+std::string print_free_line(const Items&... items) {
+  detail::FreeLineBuilder b(kPrintRecordLength);
+  (b.add(items), ...);
+  return b.take();
 }
 
 template <class... Items>
@@ -85,8 +110,30 @@ void console_line(SimulationState& s, const Items&... items) {
 
 template <class... Items>
 void print_line(SimulationState& s, const Items&... items) {
-  *s.prt << free_line(items...) << '\n';
+  *s.prt << print_free_line(items...) << '\n';
 }
+
+// A print-file free line whose items are only known as it is built, such as a
+// label followed by one value per cell:
+//   PrintFreeLine line(s);
+//   line.add(" HRF:");
+//   for (...) line.add(value);
+//   line.write();
+class PrintFreeLine {
+ public:
+  explicit PrintFreeLine(SimulationState& s) : s_(s), b_(kPrintRecordLength) {}
+  template <class T>
+  PrintFreeLine& add(const T& item) {
+    b_.add(item);
+    return *this;
+  }
+  // Writes the line's records to the print file and starts a new line.
+  void write();
+
+ private:
+  SimulationState& s_;
+  detail::FreeLineBuilder b_;
+};
 
 // A line written exactly as given (no leading blank added): used for the few
 // console lines that start in column 1.

@@ -232,6 +232,13 @@ struct SimulationState {
   // evaluation counter shared by all breakwaters.
   OneBased<float, kMaxBreakwaters> KTSUM, KTMAX, KTMIN;
   int NKTEVAL = 0;
+  // Computed transmission (set up at start-up when the switch is on): the
+  // coefficient in force, the cross-section area (m2), the mean still-water
+  // depth of the two tips (m) and the middle cell between the tips of each
+  // breakwater, and the steps per water level interval nint(DTWL / DT).
+  OneBased<float, kMaxBreakwaters> KTDB, ADB, DDB;
+  OneBased<int, kMaxBreakwaters> ICDB;
+  int dtwl_ratio = 1;
 
   // ---- Tip list and interval list of the diffracting structures ----------
   int NTIP = 0;
@@ -264,7 +271,7 @@ struct SimulationState {
   OneBased<int, kMaxBypass> BPDATS, BPDATE, IBPS, IBPE;
   OneBased<double, kMaxBypass> QBP;
   int nBPDATE = 0, nIBPS = 0, nIBPE = 0, nQBP = 0;
-  CellArray<double> QSRC;
+  BoundaryArray<double> QSRC;  // bypass source per cell, m3/s per metre (1..N+1 kept)
 
   // ---- Inlets and dredging ---------------------------------------------------
   int NINL = 0;
@@ -319,9 +326,10 @@ struct SimulationState {
   std::vector<std::int16_t> wl_time;
   std::vector<float> wl_level;
   float DTWL = 0.0f;
-  int wl_ratio = 1;
-  int wl_index = 2;
-  float WLEVEL = 0.0f;  // water level in force
+  float wl_step = 0.0f;  // time between records of the file, hours
+  int wl_ratio = 1;      // steps per record: nint(wl_step / DT)
+  int wl_index = 2;      // next record; the level in force is the record before it
+  float WLEVEL = 0.0f;   // water level in force
 
   // ---- Offshore and breaking waves (per boundary unless noted) -----------------
   BoundaryArray<float> HRF, TRF, ZRF, DRF, ZOFF, KRF, CGRF, CONTANG;

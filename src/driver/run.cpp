@@ -35,9 +35,6 @@ namespace {
 void refuse_unmodelled_features(const SimulationState& s) {
   if (s.NDG > 0) fatal("Diffracting groins (IXDG) are not modelled in this version");
   if (s.NDB > 0) fatal("Detached breakwaters (DBI1) are not modelled in this version");
-  if (s.NBF > 0) fatal("Beach fills (BFDATS) are not modelled in this version");
-  if (s.NBP > 0 || s.BPDATS(1) != 0)
-    fatal("Sand bypassing (BPDATS, QQDATS) is not modelled in this version");
   if (s.NINL > 0) fatal("Inlets (IINLS) are not modelled in this version");
 }
 
@@ -102,6 +99,7 @@ bool start_up(SimulationState& s, const std::string& config_file) {
   check_time_steps(s);
   setup_fills_and_bypass(s);
   setup_breakwaters(s);
+  if (s.KTRANS == 1) setup_transmission(s);
   s.DAYSTEP = 1.0f / s.STEPSDAY;
   console_line(s, "Time Simulation begins ...");
   return true;
@@ -146,6 +144,8 @@ void time_step(SimulationState& s) {
     }
   } else if (s.step_calm) {
     calm_update(s);
+  } else if (s.step_skipped) {
+    source_update(s);
   }
   if (s.IT % s.NSAVE == 0) write_state_records(s);
 }

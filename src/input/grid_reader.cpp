@@ -145,6 +145,7 @@ void read_cell_widths(SimulationState& s) {
     for (int i = 1; i <= s.N; ++i) s.DX(i) = s.DX(i) * s.length_factor;
   }
   s.DX(s.N + 1) = s.DX(s.N);
+  s.variable_grid = true;  // the print file's grid line then reads "DX = VARIES"
 }
 
 void read_shorelines(SimulationState& s) {

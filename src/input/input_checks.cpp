@@ -420,6 +420,32 @@ void build_tip_list(SimulationState& s) {
   s.structure_count = s.NTIP / 2;
 }
 
+// Every detached breakwater lies inside the grid and spans at least two
+// cells. The checks above test only the first and the last tip against the
+// grid (the tips between are held in order by the overlap test, which lets a
+// tip at the right-end marker value through), and the shoreline update behind
+// a breakwater needs an inner boundary in its lee: a breakwater of a single
+// cell would make it apply the step's transport twice. A second tip at cell 0
+// stands for the right end of the grid.
+void check_breakwater_spans(SimulationState& s) {
+  const int n = s.N;
+  for (int k = 1; k <= s.NDB; ++k) {
+    const int c1 = s.DBI1(k);
+    const int c2 = (s.DBI2(k) == 0) ? n + 1 : s.DBI2(k);
+    if (c1 < 1 || c1 > n + 1 || c2 < 1 || c2 > n + 1)
+      input_error(s, {" ERROR. DETACHED BREAKWATER TIP OUTSIDE ",
+                      " CALCULATION GRID. PLEASE CHANGE IN YOUR .lotFILE."});
+    if (c2 - c1 < 2) {
+      const std::string first =
+          free_line("ERROR. DETACHED BREAKWATER", k, "SPANS FEWER THAN TWO CELLS.");
+      const std::string second = free_line("ITS TIPS ARE AT CELLS", c1, "AND", c2,
+                                           ": THE SECOND TIP (DBI2) MUST LIE AT LEAST");
+      input_error(
+          s, {first, second, " TWO CELLS AFTER THE FIRST (DBI1). PLEASE CHANGE YOUR .cfg FILE."});
+    }
+  }
+}
+
 // ---- Seawalls and fills --------------------------------------------------------
 
 void seawalls_and_solver_window(SimulationState& s) {
@@ -482,6 +508,7 @@ void run_input_checks(SimulationState& s) {
   left_boundary(s);
   right_boundary(s);
   build_tip_list(s);
+  check_breakwater_spans(s);
   seawalls_and_solver_window(s);
   check_fills(s);
   check_model_parameters(s);

@@ -1,11 +1,121 @@
-// Placeholder: not built yet.
+// Water level file: a time series of still-water levels, one record per line
+// (date YYYYMMDD, time of day HHMM, level), read at start-up when breakwater
+// transmission is computed. The level in force shifts the depth at the
+// breakwaters and at the groin tips. The records are used in order, each for
+// the same number of time steps, and the series starts again at its first
+// record after the last one.
 #include "input/water_levels.h"
+
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/messages.h"
+#include "input/data_file.h"
 
 namespace lotrema {
 
-bool read_water_levels(SimulationState&) {
+namespace {
+
+// Each step check writes its two lines to the print file, then stops the run.
+[[noreturn]] void water_level_step_error(SimulationState& s, std::string_view line1,
+                                         std::string_view line2, std::string_view fatal_text) {
+  print_line(s, line1);
+  print_line(s, line2);
+  fatal(fatal_text);
+}
+
+// Reads record r (1-based) of the file into the series.
+void read_record(SimulationState& s, DataFile& f, int r) {
+  if (!f.next_line()) {
+    f.end_of_file_error("water level record " + std::to_string(r) + " of the " +
+                        std::to_string(s.NWL) + " records given on the WLFILE line");
+  }
+  int date = 0;
+  int time = 0;
+  float level = 0.0f;
+  f.require_value(date, "the date of the water level record");
+  f.require_value(time, "the time of day of the water level record");
+  if (time < INT16_MIN || time > INT16_MAX) {
+    f.read_error("the time of day " + std::to_string(time) + " is not an HHMM time");
+  }
+  f.require_value(level, "the water level");
+  s.wl_date.push_back(date);
+  s.wl_time.push_back(static_cast<std::int16_t>(time));
+  // Levels are kept in metres.
+  s.wl_level.push_back(level * s.length_factor);
+}
+
+}  // namespace
+
+bool read_water_levels(SimulationState& s) {
+  console_line(s, "Reading WTRELFILE");
+  const std::string_view name = trimmed_name(s.WLFILE);
+  if (!s.wl_stream.is_open()) {
+    data_file_fatal(s, "Computed transmission (KTMETDB) needs a water level file (WLFILE line)");
+  }
+  // The file's time step comes from its first two records.
+  if (s.NWL < 2) {
+    data_file_fatal(s, "Water level file " + std::string(name) + ": the WLFILE line gives " +
+                           std::to_string(s.NWL) + " records, at least 2 are needed");
+  }
+
+  long line = 0;
+  std::string buffer;
+  DataFile f(s, s.wl_stream, name, line, buffer);
+  // Entry 0 unused: records are numbered from 1. The tables grow with the
+  // records actually read, so a count far beyond the file's length is reported
+  // as a short file without claiming memory for it first.
+  s.wl_date.assign(1, 0);
+  s.wl_time.assign(1, 0);
+  s.wl_level.assign(1, 0.0f);
+  for (int r = 1; r <= s.NWL; ++r) read_record(s, f, r);
+
+  // The step between records from the times of day of records 1 and 2 only;
+  // their dates are not used, so records on two days give a negative step.
+  const int time1 = s.wl_time[1];
+  const int time2 = s.wl_time[2];
+  const int hour1 = time1 / 100;
+  const int hour2 = time2 / 100;
+  const int minutes = (hour2 - hour1) * 60 + ((time2 - hour2 * 100) - (time1 - hour1 * 100));
+  s.wl_step = static_cast<float>(minutes) / 60.0f;
+
+  if (s.wl_step > 6.0f) {
+    water_level_step_error(s, " ERROR.  Time step in water level file exceeds 6 hours.  Please",
+                           " review and revise your input water level file.",
+                           "ERROR. Water level time step exceeds 6 hours.");
+  }
+  if (s.DT > s.wl_step) {
+    water_level_step_error(
+        s, " ERROR. SIMULATION TIME STEP GREATER THAN TIME STEP IN WATER LEVEL FILE.",
+        " PLEASE REVIEW AND REVISE YOUR .cfg AND INPUT WATER LEVEL FILE AS APPROPRIATE.",
+        "ERROR. Simulation time step greater than water level time step.");
+  }
+  // Steps compared in thousandths of an hour.
+  if (std::fmod(s.wl_step * 1000.0f, s.DT * 1000.0f) != 0.0f) {
+    water_level_step_error(
+        s, " ERROR. TIME STEP IN WATER LEVEL FILE MUST BE A MULTIPLE OF SIMULATION TIME STEP.",
+        " PLEASE REVIEW AND REVISE YOUR WATER LEVEL FILE.",
+        "ERROR. Water level time step not a multiple of simulation time step.");
+  }
+  const float ratio = s.wl_step / s.DT;
+  s.wl_ratio = ratio < 2147483647.0f ? static_cast<int>(std::lround(ratio)) : INT_MAX;
+  s.wl_index = 1;
   return true;
 }
-void advance_water_level(SimulationState&) {}
+
+void advance_water_level(SimulationState& s) {
+  const int ratio = s.wl_ratio > 0 ? s.wl_ratio : 1;
+  if ((s.IT - 1) % ratio == 0) {
+    ++s.wl_index;
+    if (s.wl_index > s.NWL + 1) s.wl_index = 2;
+  }
+  const int record = s.wl_index - 1;
+  if (record >= 1 && static_cast<std::size_t>(record) < s.wl_level.size()) {
+    s.WLEVEL = s.wl_level[static_cast<std::size_t>(record)];
+  }
+}
 
 }  // namespace lotrema

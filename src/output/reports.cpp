@@ -166,15 +166,13 @@ double cell_volume_change(const SimulationState& s, int i) {
 template <class Fn>
 void write_breakwater_values(SimulationState& s, const char* label, Fn&& value) {
   constexpr int kPerLine = 5;
-  std::string line = free_line(label);
+  PrintFreeLine line(s);
+  line.add(label);
   for (int k = 1; k <= s.NDB; ++k) {
-    if (k > 1 && (k - 1) % kPerLine == 0) {
-      *s.prt << line << '\n';
-      line.assign(1, ' ');
-    }
-    line += free_real(value(k));
+    if (k > 1 && (k - 1) % kPerLine == 0) line.write();
+    line.add(value(k));
   }
-  *s.prt << line << '\n';
+  line.write();
 }
 
 void write_wave_statistics(SimulationState& s) {

@@ -13,7 +13,7 @@
 #include <cmath>
 
 #include "core/messages.h"
-#include "shoreline/breakwaters.h"
+#include "shoreline/breakwater_segments.h"
 #include "shoreline/transport.h"
 #include "structures/inlets.h"
 
@@ -321,6 +321,12 @@ void calm_update(SimulationState& s) {
   for (int j = 1; j <= n; ++j) s.Y(j) = s.Y(j) + f * s.QSRC(j);
   s.Y(1) = s.Y(1) + s.YL;
   s.Y(n) = s.Y(n) + s.YR;
+}
+
+void source_update(SimulationState& s) {
+  const int n = s.N;
+  const float f = shoreline_factor(s);
+  for (int j = 1; j <= n; ++j) s.Y(j) = s.Y(j) + f * s.QSRC(j);
 }
 
 void transport_step(SimulationState& s) {

@@ -18,6 +18,10 @@ void check_stability(SimulationState& s);
 void set_end_boundaries(SimulationState& s);
 void update_shoreline(SimulationState& s);
 void calm_update(SimulationState& s);
+// A step whose waves move no sand (offshore angle of 90 degrees or more): the
+// shoreline moves by the step's sources alone, so that sand placed by a bypass
+// operation arrives whatever the waves.
+void source_update(SimulationState& s);
 // The whole transport step: Q, ends, inlets, update, breakwaters, inlet reset, split.
 void transport_step(SimulationState& s);
 

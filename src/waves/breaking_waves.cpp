@@ -81,9 +81,10 @@ inline BreakingPoint breaking_point(float gamma, float grav, float C, float alph
 
 // One line of the closure-depth dump: a label, then the values of cells 1..N.
 void write_cell_values(SimulationState& s, const char* label, const BoundaryArray<float>& a) {
-  std::string line = free_line(label);
-  for (int i = 1; i <= s.N; ++i) line += free_real(a(i));
-  *s.prt << line << '\n';
+  PrintFreeLine line(s);
+  line.add(label);
+  for (int i = 1; i <= s.N; ++i) line.add(a(i));
+  line.write();
 }
 
 }  // namespace

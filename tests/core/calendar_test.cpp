@@ -301,7 +301,9 @@ TEST(TimeStepChecks, TableOfChecks) {
       EXPECT_EQ(cal.prt.str(), "");
     } else {
       EXPECT_EQ(fatal_of(cal.s, check_time_steps), fatal_line(c.fatal_text));
-      EXPECT_EQ(cal.prt.str(), std::string(" ") + c.line1 + "\n " + c.line2 + "\n");
+      // The print file's records hold 80 characters: a longer message goes on
+      // in the next record.
+      EXPECT_EQ(cal.prt.str(), print_free_line(c.line1) + "\n" + print_free_line(c.line2) + "\n");
     }
   }
 }

@@ -187,7 +187,8 @@ TEST_F(GridReaderTest, WordInANumberFieldOrMissingHeaderIsAReadErrorNamingFileAn
   fatal = fatal_of([&] { read_shorelines(s); });
   EXPECT_EQ(fatal, fatal_line(text));
   EXPECT_NE(console.str().find(" " + text + "\n"), std::string::npos);
-  EXPECT_NE(prt.str().find(" " + text + "\n"), std::string::npos);
+  // A long file name makes the message go on in a second print-file record.
+  EXPECT_NE(prt.str().find(print_free_line(text) + "\n"), std::string::npos);
   s.ini_stream.close();
   s.reg_stream.close();
 

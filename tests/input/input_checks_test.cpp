@@ -267,6 +267,27 @@ std::vector<ErrorCase> error_cases() {
          c.breakwater(20, 80, 30, 80);
        },
        kOverlap},
+      {"breakwater of one cell",
+       [](Checks& c) {
+         c.breakwater(10, 80, 15, 80);
+         c.breakwater(20, 80, 21, 80);
+       },
+       {" ERROR. DETACHED BREAKWATER 2 SPANS FEWER THAN TWO CELLS.",
+        " ITS TIPS ARE AT CELLS 20 AND 21: THE SECOND TIP (DBI2) MUST LIE AT LEAST",
+        " TWO CELLS AFTER THE FIRST (DBI1). PLEASE CHANGE YOUR .cfg FILE."}},
+      {"breakwater with both tips in one cell",
+       [](Checks& c) { c.breakwater(20, 80, 20, 70); },
+       {" ERROR. DETACHED BREAKWATER 1 SPANS FEWER THAN TWO CELLS.",
+        " ITS TIPS ARE AT CELLS 20 AND 20: THE SECOND TIP (DBI2) MUST LIE AT LEAST",
+        " TWO CELLS AFTER THE FIRST (DBI1). PLEASE CHANGE YOUR .cfg FILE."}},
+      {"breakwater tip at the right-end marker between others",
+       [](Checks& c) {
+         c.breakwater(10, 80, 20, 80);
+         c.breakwater(30, 80, -2, 80);
+         c.breakwater(40, 80, 50, 80);
+       },
+       {" ERROR. DETACHED BREAKWATER TIP OUTSIDE ",
+        " CALCULATION GRID. PLEASE CHANGE IN YOUR .lotFILE."}},
       {"fill starting at cell 0", [](Checks& c) { c.fill(0, 5, 10); }, kFillOutside},
       {"fill past the grid", [](Checks& c) { c.fill(90, 101, 10); }, kFillOutside},
       {"fill reversed",

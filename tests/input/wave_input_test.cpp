@@ -240,29 +240,22 @@ TEST_F(WaveInputTest, CounterStartsAt1WithoutAMatchingDayOrWithConstantWaves) {
   EXPECT_EQ(prt.str(), "");
 }
 
-// The warning as one free-form record: 44 blanks, then the items; each number
-// is written with one leading blank.
+// The warning as the print file lays it out, a box with one text per
+// 80-column record: the 44 blanks alone on the first record, each 63-character
+// text on its own record after the record's blank, a number and the single
+// blank after it on the line of their text.
 std::string cycling_warning(int nwe, int curdate, int first_date) {
   const std::string stars = "***************************************************************";
-  std::string line = " ";
-  line.append(44, ' ');
-  line += stars;
-  line += " WARNING: Current wave event exceeds maximum number of wave    ";
-  line += "          events as specified in control file(*.lot).          ";
-  line += "          Cycling back to first wave event.                    ";
-  line += "          Specified maximum number of wave events: ";
-  line += ' ';
-  line += std::to_string(nwe);
-  line += " ";
-  line += "          Current simulation date is:             ";
-  line += ' ';
-  line += std::to_string(curdate);
-  line += "          Newly cycled wave event date is:        ";
-  line += ' ';
-  line += std::to_string(first_date);
-  line += stars;
-  line += "\n";
-  return line;
+  return " " + std::string(44, ' ') + "\n" +  //
+         " " + stars + "\n" +
+         "  WARNING: Current wave event exceeds maximum number of wave    \n"
+         "           events as specified in control file(*.lot).          \n"
+         "           Cycling back to first wave event.                    \n"
+         "           Specified maximum number of wave events:  " +
+         std::to_string(nwe) + " \n" +
+         "           Current simulation date is:              " + std::to_string(curdate) + "\n" +
+         "           Newly cycled wave event date is:         " + std::to_string(first_date) +
+         "\n" + " " + stars + "\n";
 }
 
 // A series of exactly NWE records: the counter cycles after the last record

@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "core/calendar.h"
+#include "core/messages.h"
+#include "waves/breaking_waves.h"
+#include "waves/transmission.h"
 
 namespace lotrema {
 namespace {
@@ -615,6 +618,75 @@ TEST(FinalReports, BreakwaterTransmissionStatisticsFiveToALine) {
               expected)
         << computed;
   }
+}
+
+// One breakwater over the three cells with computed transmission (through
+// and over), evaluated on the given steps with the given water levels, then
+// the final reports.
+std::vector<std::string> computed_transmission_report(const std::vector<float>& levels,
+                                                      std::vector<float>& kt) {
+  ReportFixture f;
+  SimulationState& s = *f.s;
+  s.NDB = 1;
+  s.KTRANS = 1;
+  s.DBI1(1) = 1;
+  s.DBI2(1) = 3;
+  s.DBDEP1(1) = 2.5f;
+  s.DBDEP2(1) = 3.5f;
+  s.KTMETDB(1) = 0;
+  s.HDB(1) = 3.0f;
+  s.BDB(1) = 4.0f;
+  s.SSDB(1) = 0.5f;
+  s.SHSDB(1) = 0.5f;
+  s.D50DB(1) = 0.5f;
+  s.TRANDB(1) = 0.5f;
+  s.NKTL = 3;
+  s.KTL(1) = 1.0f;
+  s.KTL(2) = 0.5f;
+  s.KTL(3) = 1.0f;
+  s.DTWL = 1.0f;
+  s.wave_ratio = 1;
+  for (int i = 1; i <= 4; ++i) {
+    s.HRF(i) = 1.0f;
+    s.TRF(i) = 8.0f;
+  }
+  s.T = 8.0f;
+  s.ZZA = 0.0f;
+  setup_transmission(s);
+  for (std::size_t n = 0; n < levels.size(); ++n) {
+    s.IT = static_cast<int>(n) + 1;
+    s.WLEVEL = levels[n];
+    if (!step_gate(s)) ADD_FAILURE() << "step gate closed";
+    compute_transmission(s);
+    kt.push_back(s.KTL(2));
+  }
+  finish_run(s);
+  write_final_reports(s);
+  return f.lines();
+}
+
+TEST(FinalReports, ComputedTransmissionStatisticsOverTheEvaluations) {
+  std::vector<float> kt;
+  const auto p = computed_transmission_report({0.0f, 1.0f, -0.5f}, kt);
+  ASSERT_EQ(kt.size(), 3u);
+  // The coefficient follows the water level: a deeper crest lets more through.
+  EXPECT_LT(kt[2], kt[0]);
+  EXPECT_LT(kt[0], kt[1]);
+  const float avg = (kt[0] + kt[1] + kt[2]) / 3.0f;
+  EXPECT_EQ(line_after(p, "  DETACHED BREAKWATER KT STATISTICS: "),
+            "  AVG KT VALUE(S)  = " + free_real(avg));
+  EXPECT_EQ(line_after(p, "  AVG KT VALUE(S)  = " + free_real(avg)),
+            "  MAX KT VALUE(S)  = " + free_real(kt[1]));
+  EXPECT_EQ(line_after(p, "  MAX KT VALUE(S)  = " + free_real(kt[1])),
+            "  MIN KT VALUE(S)  = " + free_real(kt[2]));
+}
+
+TEST(FinalReports, ComputedTransmissionWithoutAStepWithWavesShowsTheCoefficientInForce) {
+  std::vector<float> kt;
+  const auto p = computed_transmission_report({}, kt);
+  EXPECT_EQ(line_after(p, "  DETACHED BREAKWATER KT STATISTICS: "), "  AVG KT VALUE(S)  =  0.5");
+  EXPECT_EQ(line_after(p, "  AVG KT VALUE(S)  =  0.5"), "  MAX KT VALUE(S)  =  0.5");
+  EXPECT_EQ(line_after(p, "  MAX KT VALUE(S)  =  0.5"), "  MIN KT VALUE(S)  =  0.5");
 }
 
 TEST(FinalReports, LongTimeStepChangeIsReportedWhenFlagged) {

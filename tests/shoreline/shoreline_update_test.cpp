@@ -196,6 +196,18 @@ TEST(CalmUpdate, OnlySourcesAndEndMovementsAct) {
   EXPECT_EQ(s->Q(15), 0.7f);
 }
 
+TEST(SourceUpdate, StepWithoutTransportPlacesOnlyTheSources) {
+  auto s = coast(30);
+  for (int i = 10; i <= 20; ++i) s->QSRC(i) = 2e-4;
+  for (int i = 1; i <= 31; ++i) s->Q(i) = 0.7f;
+  s->YL = 0.05f;  // the ends are not moved by a step whose waves move no sand
+  s->YR = -0.05f;
+  source_update(*s);
+  for (int i = 1; i <= 30; ++i)
+    EXPECT_NEAR(s->Y(i), (i >= 10 && i <= 20) ? 360.0 * 2e-4 : 0.0, 1e-12) << i;
+  EXPECT_EQ(s->Q(15), 0.7f);
+}
+
 // ---------------------------------------------------------------------------
 // Groins
 

@@ -168,7 +168,7 @@ TEST_F(OffshoreTest, SteepnessLimitReportsOnceWithoutRepeatedWarnings) {
             (std::vector<std::string>{" WARNING. UNPHYSICAL DEEPWATER WAVE STEEPNESS.",
                                       "  WAVE HEIGHT REDUCED TO MATCH HZ/LZ = 0.142",
                                       "  GIVING HZ =  5.538", "",
-                                      "  DATE IS  20000101.  TIME STEP IS  1"}));
+                                      "  DATE IS  20000101 .  TIME STEP IS  1"}));
 }
 
 TEST_F(OffshoreTest, SteepnessLimitWithRepeatedWarningsReportsEveryReduction) {
@@ -189,8 +189,8 @@ TEST_F(OffshoreTest, SteepnessLimitWithRepeatedWarningsReportsEveryReduction) {
   const auto lines = lines_of(prt_.str());
   ASSERT_EQ(lines.size(), 2u * (4 + 4 + 1));
   EXPECT_EQ(lines[2], "  GIVING HZ =  18.16929");
-  EXPECT_EQ(lines[8], "  DATE IS  20000101.  TIME STEP IS  1");
-  EXPECT_EQ(lines[17], "  DATE IS  20000102.  TIME STEP IS  2");
+  EXPECT_EQ(lines[8], "  DATE IS  20000101 .  TIME STEP IS  1");
+  EXPECT_EQ(lines[17], "  DATE IS  20000102 .  TIME STEP IS  2");
 }
 
 TEST_F(OffshoreTest, SavedCopyRestoresTheEventAfterTheStepChangedIt) {

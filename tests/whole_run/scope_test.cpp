@@ -1,6 +1,6 @@
 // Structures and sources that this version does not model are refused with a
-// clear message instead of being ignored: a run that silently left out a beach
-// fill or a breakwater would look like a result for the design it describes.
+// clear message instead of being ignored: a run that silently left out a
+// breakwater would look like a result for the design it describes.
 #include <gtest/gtest.h>
 
 #include "case_builder.h"
@@ -17,10 +17,6 @@ TEST(Scope, UnmodelledStructuresAndSourcesAreRefused) {
        "Diffracting groins (IXDG) are not modelled in this version"},
       {"DBI1: 40\nDBY1: 200.0\nDBDEP1: 3.0\nDBI2: 60\nDBY2: 200.0\nDBDEP2: 3.0\nTRANDB: 0.3\n",
        "Detached breakwaters (DBI1) are not modelled in this version"},
-      {"BFDATS: 1\nBFDATE: 10\nIBFS: 40\nIBFE: 60\nYADD: 10.0\n",
-       "Beach fills (BFDATS) are not modelled in this version"},
-      {"BPDATS: 1\nBPDATE: 10\nIBPS: 40\nIBPE: 60\nQBP: 0.01\n",
-       "Sand bypassing (BPDATS, QQDATS) is not modelled in this version"},
   };
   for (const auto& c : cases) {
     ScratchDir dir;

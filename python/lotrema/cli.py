@@ -1,0 +1,126 @@
+"""Command lines of lotrema-plot and lotrema-export."""
+
+from __future__ import annotations
+
+import argparse
+import sys
+import warnings
+
+from ._version import __version__
+
+PLOT_NAMES = ("shoreline", "change", "timestack", "transport", "inlets")
+
+
+def _warnings_to_stderr(program: str) -> None:
+    def show(message, category, filename, lineno, file=None, line=None):
+        print(f"{program}: warning: {message}", file=sys.stderr)
+
+    warnings.showwarning = show
+    warnings.simplefilter("always", UserWarning)
+
+
+def _common(parser: argparse.ArgumentParser) -> None:
+    parser.add_argument("run", help="the run's configuration file (or its print file)")
+    parser.add_argument("--run-dir", metavar="DIR",
+                        help="directory the program was started from (default: the "
+                             "configuration file's directory)")
+    parser.add_argument("-o", "--output", metavar="PREFIX",
+                        help="prefix of the files written (default: the result files' name "
+                             "and an underscore, e.g. out/study_)")
+    parser.add_argument("--version", action="version", version=f"%(prog)s {__version__}")
+
+
+def _default_prefix(run) -> str:
+    base = run.base[:-1] if run.base.endswith(".") else run.base
+    return str(run.run_dir / base) + "_"
+
+
+def _split(text: str | None) -> list[str] | None:
+    if text is None:
+        return None
+    return [t for t in (p.strip() for p in text.replace(",", " ").split()) if t]
+
+
+def plot_main(argv=None) -> int:
+    parser = argparse.ArgumentParser(
+        prog="lotrema-plot",
+        description="Pictures of a Lotrema run: shoreline positions, shoreline change, a time "
+                    "stack of the change, transport along the coast and inlet volumes.")
+    _common(parser)
+    parser.add_argument("--dates", metavar="DATES",
+                        help="records to draw, nearest to these dates (YYYYMMDD or YYYY-MM-DD, "
+                             "separated by commas); default: the start, the end and three "
+                             "records between")
+    parser.add_argument("--cells", metavar="FIRST:LAST",
+                        help="cell range to draw, both included (default: all cells)")
+    parser.add_argument("--plots", metavar="NAMES", default=",".join(PLOT_NAMES),
+                        help=f"plots to make (default: {','.join(PLOT_NAMES)}; inlets only "
+                             "when the run has inlets)")
+    parser.add_argument("--format", metavar="FORMATS", default="png,svg",
+                        help="file formats (default: png,svg)")
+    args = parser.parse_args(argv)
+    _warnings_to_stderr(parser.prog)
+    which = _split(args.plots)
+    unknown = [w for w in which if w not in PLOT_NAMES]
+    if unknown:
+        parser.error(f"unknown plot {', '.join(unknown)} (choose from {', '.join(PLOT_NAMES)})")
+    formats = _split(args.format)
+    bad = [f for f in formats if f not in ("png", "svg", "pdf")]
+    if bad:
+        parser.error(f"unknown format {', '.join(bad)} (choose from png, svg, pdf)")
+    try:
+        from . import plots
+        from .inlets import read_inlets
+        from .reader import dataset, open_run
+
+        run = open_run(args.run, args.run_dir)
+        ds = dataset(run)
+        inlets = read_inlets(args.run, args.run_dir) if "inlets" in which else None
+        if "inlets" in which and inlets is None and args.plots != ",".join(PLOT_NAMES):
+            print(f"{parser.prog}: note: the run has no inlet volume files; no inlet plot",
+                  file=sys.stderr)
+        prefix = args.output if args.output is not None else _default_prefix(run)
+        written = plots.make_plots(ds, inlets, prefix, which, formats, _split(args.dates),
+                                   args.cells)
+    except (OSError, ValueError) as e:
+        print(f"{parser.prog}: error: {e}", file=sys.stderr)
+        return 1
+    for path in written:
+        print(path)
+    return 0
+
+
+def export_main(argv=None) -> int:
+    parser = argparse.ArgumentParser(
+        prog="lotrema-export",
+        description="Export a Lotrema run to NetCDF (CF conventions) and to long-form CSV for "
+                    "spreadsheets and GIS.")
+    _common(parser)
+    parser.add_argument("--format", metavar="FORMATS", default="netcdf,csv",
+                        help="what to write: netcdf, csv or both (default: netcdf,csv)")
+    args = parser.parse_args(argv)
+    _warnings_to_stderr(parser.prog)
+    formats = _split(args.format)
+    bad = [f for f in formats if f not in ("netcdf", "csv")]
+    if bad:
+        parser.error(f"unknown format {', '.join(bad)} (choose from netcdf, csv)")
+    try:
+        from . import export
+        from .inlets import read_inlets
+        from .reader import dataset, open_run
+
+        run = open_run(args.run, args.run_dir)
+        ds = dataset(run)
+        inlets = read_inlets(args.run, args.run_dir)
+        prefix = args.output if args.output is not None else _default_prefix(run)
+        written = []
+        if "netcdf" in formats:
+            written.append(export.to_netcdf(ds, f"{prefix}results.nc", inlets))
+        if "csv" in formats:
+            written += export.to_csv(ds, prefix, inlets=inlets)
+    except (OSError, ValueError) as e:
+        print(f"{parser.prog}: error: {e}", file=sys.stderr)
+        return 1
+    for path in written:
+        print(path)
+    return 0
