@@ -33,8 +33,6 @@ namespace {
 // that names one would otherwise go on as if it were not there, and its
 // results would look like those of the design it describes: refuse it.
 void refuse_unmodelled_features(const SimulationState& s) {
-  if (s.NDG > 0) fatal("Diffracting groins (IXDG) are not modelled in this version");
-  if (s.NDB > 0) fatal("Detached breakwaters (DBI1) are not modelled in this version");
   if (s.NINL > 0) fatal("Inlets (IINLS) are not modelled in this version");
 }
 

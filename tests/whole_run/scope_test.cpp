@@ -13,10 +13,7 @@ TEST(Scope, UnmodelledStructuresAndSourcesAreRefused) {
     const char* lines;
     const char* message;
   } cases[] = {
-      {"IXDG: 50\nYDG: 150.0\nDDG: 3.0\nPDG: 0.0\n",
-       "Diffracting groins (IXDG) are not modelled in this version"},
-      {"DBI1: 40\nDBY1: 200.0\nDBDEP1: 3.0\nDBI2: 60\nDBY2: 200.0\nDBDEP2: 3.0\nTRANDB: 0.3\n",
-       "Detached breakwaters (DBI1) are not modelled in this version"},
+      {"IINLS: 40\nIINLE: 45\n", "Inlets (IINLS) are not modelled in this version"},
   };
   for (const auto& c : cases) {
     ScratchDir dir;
