@@ -438,8 +438,8 @@ void check_breakwater_spans(SimulationState& s) {
     if (c2 - c1 < 2) {
       const std::string first =
           free_line("ERROR. DETACHED BREAKWATER", k, "SPANS FEWER THAN TWO CELLS.");
-      const std::string second = free_line("ITS TIPS ARE AT CELLS", c1, "AND", c2,
-                                           ": THE SECOND TIP (DBI2) MUST LIE AT LEAST");
+      const std::string second = " ITS TIPS ARE AT CELLS " + std::to_string(c1) + " AND " +
+                                 std::to_string(c2) + ": THE SECOND TIP (DBI2) MUST LIE AT LEAST";
       input_error(
           s, {first, second, " TWO CELLS AFTER THE FIRST (DBI1). PLEASE CHANGE YOUR .cfg FILE."});
     }

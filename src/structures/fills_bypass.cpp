@@ -40,7 +40,8 @@ void empty_line(SimulationState& s) {
 // ---- Beach fills ------------------------------------------------------------------
 
 void fill_values_line(SimulationState& s, int k) {
-  print_line(s, " BEACH FILL", k, ":  BFDATS =", s.BFDATS(k), "  BFDATE =", s.BFDATE(k));
+  print_line(s, " BEACH FILL " + std::to_string(k) + ":  BFDATS =", s.BFDATS(k),
+             "  BFDATE =", s.BFDATE(k));
 }
 
 [[noreturn]] void fill_error(SimulationState& s, int k, const char* what_lines,
@@ -97,7 +98,8 @@ void setup_fill(SimulationState& s, int k) {
 // ---- Bypass operations ----------------------------------------------------------
 
 void bypass_values_line(SimulationState& s, int k) {
-  print_line(s, " BYPASS OPERATION", k, ":  BPDATS =", s.BPDATS(k), "  BPDATE =", s.BPDATE(k));
+  print_line(s, " BYPASS OPERATION " + std::to_string(k) + ":  BPDATS =", s.BPDATS(k),
+             "  BPDATE =", s.BPDATE(k));
 }
 
 [[noreturn]] void bypass_error(SimulationState& s, int k, const char* what_lines,

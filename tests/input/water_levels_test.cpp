@@ -124,7 +124,9 @@ TEST_F(WaterLevelTest, StepChecksOfTheFile) {
       EXPECT_EQ(t.s.wl_ratio, c.ratio);
     } else {
       EXPECT_EQ(fatal_of([&] { read_water_levels(t.s); }), fatal_line(c.fatal_text));
-      EXPECT_EQ(t.prt.str(), std::string(" ") + c.line1 + "\n " + c.line2 + "\n");
+      // The print file's records hold 80 characters: a longer message line
+      // continues on the next record.
+      EXPECT_EQ(t.prt.str(), print_free_line(c.line1) + "\n" + print_free_line(c.line2) + "\n");
     }
   }
 }
@@ -154,8 +156,13 @@ TEST_F(WaterLevelTest, ShortOrMalformedFilesAreReadErrorsNamingTheFileAndLine) {
     t.file(c.text, c.count);
     const std::string fatal = fatal_of([&] { read_water_levels(t.s); });
     EXPECT_EQ(fatal.rfind("ERROR: ", 0), 0u);
-    EXPECT_NE(t.prt.str().find("levels.wl"), std::string::npos) << t.prt.str();
-    EXPECT_NE(t.prt.str().find(c.message_part), std::string::npos) << t.prt.str();
+    // The message as one line: the print file continues it over records of 80
+    // characters, each further record beginning with one blank.
+    std::string joined = t.prt.str();
+    for (std::size_t p = joined.find("\n "); p != std::string::npos; p = joined.find("\n ", p))
+      joined.erase(p, 2);
+    EXPECT_NE(joined.find("levels.wl"), std::string::npos) << t.prt.str();
+    EXPECT_NE(joined.find(c.message_part), std::string::npos) << t.prt.str();
   }
 }
 
