@@ -1,6 +1,7 @@
 // Deterministic generator of the large benchmark case: 4000 cells of 50 m, five
 // years of 3-hourly waves at three stations (a seasonal cycle plus storms), 20
-// non-diffracting groins and one seawall, DT 1 h, DTSAVE 720 h.
+// non-diffracting groins and one seawall, DT 1 h, DTSAVE 720 h; optionally with
+// diffracting groins and detached breakwaters.
 #pragma once
 
 #include <cmath>
@@ -8,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 
 namespace lotrema::bench {
@@ -71,9 +73,52 @@ inline void write_bench_waves(const std::filesystem::path& file, std::uint32_t s
   std::fclose(f);
 }
 
+// Diffracting structures added to the case: diffracting groins reaching 80 m
+// beyond the initial shoreline to 3 m depth, 80 cells (4 km) apart from cell
+// 2100 on; detached breakwaters of 10 cells (500 m) 200 m off the initial
+// shoreline in 3.5 m of water, 70 cells apart from cell 3300 on, whose
+// transmission is computed (method 2) with an hourly semidiurnal tide.
+struct BenchOptions {
+  int groins = 0;       // diffracting groins, at most 10
+  int breakwaters = 0;  // detached breakwaters, at most 10
+  int end_date = 0;     // SIMDATE; 0 for the full five years
+};
+
+inline void write_bench_tide(const std::filesystem::path& file) {
+  std::FILE* f = std::fopen(file.string().c_str(), "w");
+  for (int hour = 0; hour < 360; ++hour) {
+    const double amplitude = 0.5 + 0.25 * std::cos(2.0 * M_PI * hour / 360.0);
+    std::fprintf(f, "200101%02d %04d %6.2f\n", 1 + hour / 24, (hour % 24) * 100,
+                 amplitude * std::cos(2.0 * M_PI * hour / 12.0));
+  }
+  std::fclose(f);
+}
+
+inline void write_bench_structures(std::ostream& c, const std::filesystem::path& dir,
+                                   const BenchOptions& st) {
+  for (int g = 0; g < st.groins && g < 10; ++g) {
+    const int cell = 2100 + 80 * g;
+    const double edge = (bench_shoreline(cell - 1) + bench_shoreline(cell)) / 2.0;
+    c << "IXDG: " << cell << "\nYDG: " << edge + 80.0 << "\nDDG: 3.0\nPDG: 0.1\n";
+  }
+  for (int b = 0; b < st.breakwaters && b < 10; ++b) {
+    const int first = 3300 + 70 * b, second = first + 10;
+    const double y = (bench_shoreline(first) + bench_shoreline(second - 1)) / 2.0 + 200.0;
+    c << "DBI1: " << first << "\nDBY1: " << y << "\nDBDEP1: 3.5\nDBI2: " << second
+      << "\nDBY2: " << y << "\nDBDEP2: 3.5\n"
+      << "KTMETDB: 2\nHDB: 3.5\nBDB: 4.0\nSSDB: 0.5\nSHSDB: 0.5\n";
+  }
+  if (st.breakwaters > 0) {
+    write_bench_tide(dir / "bench_tide.dat");
+    c << "WLFILE: 360, bench_tide.dat\nDTWL: 1.0\n";
+  }
+}
+
 // Writes the configuration "bench.cfg" and its data files into dir; returns the
-// configuration's path.
-inline std::string write_bench_case(const std::filesystem::path& dir) {
+// configuration's path. The options add the diffracting groins and detached
+// breakwaters above, or end the run early.
+inline std::string write_bench_case(const std::filesystem::path& dir,
+                                    const BenchOptions& options = {}) {
   std::filesystem::create_directories(dir);
   {
     std::ofstream f(dir / "bench_shoreline.dat");
@@ -96,7 +141,8 @@ inline std::string write_bench_case(const std::filesystem::path& dir) {
     << "WAVEID: 3500, 12.0, " << records << ", bench_waves_3.dat\n"
     << "LOTUNITS: (m)\nWAVUNITS: (m)\nX0: 0.0\nAZIMUTH: 180.0\n"
     << "NX: " << kCells << "\nDX: " << kCellWidth << "\n"
-    << "SIMDATS: " << kStartYear << "0101\nSIMDATE: " << kStartYear + kYears << "0101\n"
+    << "SIMDATS: " << kStartYear << "0101\nSIMDATE: "
+    << (options.end_date > 0 ? options.end_date : (kStartYear + kYears) * 10000 + 101) << "\n"
     << "DT: 1.0\nDTSAVE: 720.0\nPRWARN: F\nISMOOTH: 11\nIREG: 0\n"
     << "K1: 0.5\nK2: 0.25\nD50: 0.25\nBERMHT: 1.5\nDCLOS: 7.0\nLBCTYPE: 0\nRBCTYPE: 0\n";
   for (int g = 0; g < 20; ++g) {
@@ -104,6 +150,7 @@ inline std::string write_bench_case(const std::filesystem::path& dir) {
     c << "IXNDG: " << cell << "\nYNDG: " << bench_shoreline(cell) + 40.0 << "\nPNDG: 0.1\n";
   }
   c << "ISWBEG: 3000\nISWEND: 3200\nSWY1: 150.0\nSWY2: 150.0\n";
+  write_bench_structures(c, dir, options);
   return (dir / "bench.cfg").string();
 }
 

@@ -266,6 +266,25 @@ TEST(StructurePasses, EnergyDividesAtAnImpermeableGroinTip) {
   EXPECT_NEAR(c.s.HBD(10), c.s.HB(10), 1e-3);
 }
 
+TEST(StructurePasses, TipsCloseToTheShorelineCastWeakerShadows) {
+  // An opaque breakwater of 200 m under normal waves: 200 m off the beach the
+  // middle of its lee lies in the shadow of both tips; 8 m off the beach in
+  // 1 m of water, less than half a wave length (about 12 m) at its tips, the
+  // coefficients of both tips are drawn towards 1 (by 1 - d/(L/2) each) and
+  // much more energy arrives.
+  auto lee = [](float tip_y, float depth) {
+    StructureCoast c = straight_coast(100);
+    c.breakwater(45, 55, tip_y, depth, 0.0f);
+    c.build();
+    c.waves(1.0f, 8.0f, 0.0f, 10.0f);
+    diffract_waves(c.s);
+    EXPECT_EQ(c.s.ERRFLAG, 0);
+    return c.s.HBD(50) / c.s.HB(50);
+  };
+  EXPECT_LT(lee(300.0f, 3.5f), 0.3f);
+  EXPECT_GT(lee(108.0f, 1.0f), 0.4f);
+}
+
 // A coast and its mirror image: cell c becomes cell N + 1 - c, boundary i
 // becomes N + 2 - i, angles change sign.
 TEST(StructurePasses, MirroredCoastGivesMirroredWaves) {
