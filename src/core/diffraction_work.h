@@ -67,6 +67,11 @@ struct DiffractionWork {
   DiffractionBoundaryArray<float> KL, KR, WL, WR, DL, DR;
   DiffractionBoundaryArray<int> visited;
   int pass_number = 0;
+  // The first iteration of the coefficient of the side that computes it, for
+  // every boundary of the compartment at once: coefficient, distance and
+  // direction of the breaking point, and whether it settled.
+  DiffractionBoundaryArray<float> first_k, first_e, first_phi;
+  DiffractionBoundaryArray<unsigned char> first_settled;
   // Shoreline at each boundary, the mean of the two cells (32-bit), for the step.
   DiffractionBoundaryArray<float> YS;
 

@@ -16,6 +16,8 @@
 
 #include <cmath>
 
+#include "core/branch_free.h"
+
 namespace lotrema {
 
 Spreading SMAXGO(const SimulationState& s, float h) {
@@ -79,6 +81,12 @@ float tip_direction(const KdgodaTip& tip, float d, float e) {
   return phi;
 }
 
+float tanh_from_exp(float x) {
+  const float t = std::exp(-2.0f * std::fabs(x));
+  const float r = (1.0f - t) / (1.0f + t);
+  return std::copysign(r, x);
+}
+
 namespace {
 
 // Weight of the previous value in the relaxation of iteration n (n > 4).
@@ -90,25 +98,41 @@ float relaxation_weight(int n) {
 
 }  // namespace
 
-KdgodaResult KDGODA(const KdgodaTip& tip, float d, float ys) {
-  KdgodaResult r;
-  float k = 1.0f;         // assumed coefficient
-  float previous = 1.0f;  // the new coefficient of the previous iteration
-  for (int n = 1; n <= 74; ++n) {
+namespace {
+
+// The coefficient of the iteration whose line from the tip has direction phi.
+inline float new_coefficient(const KdgodaTip& tip, float phi) {
+  float theta_r = (tip.side == 2) ? tip.theta - phi : phi - tip.theta;
+  if (theta_r > 6.0f) theta_r = 6.0f;
+  float kn = std::sqrt((1.0f + tanh_from_exp(theta_r * tip.r)) / 2.0f);
+  if (tip.groin) {
+    // Energy passing through the permeable groin or around its tip reaches
+    // its lee undiffracted.
+    kn = std::sqrt(kn * kn * (1.0f - tip.passing) + tip.passing);
+  }
+  return kn;
+}
+
+inline bool settled(const KdgodaTip& tip, float previous, float kn) {
+  return std::fabs(previous * tip.hb - kn * tip.hb) <= 0.025f;
+}
+
+}  // namespace
+
+KdgodaResult kdgoda_resume(const KdgodaTip& tip, float d, float ys, const KdgodaResult& first) {
+  KdgodaResult r = first;
+  if (r.converged) return r;
+  // After the first iteration the assumed coefficient is its new one.
+  float k = first.k;
+  float previous = first.k;
+  for (int n = 2; n <= 74; ++n) {
     const float e = tip_distance(tip, ys, k * tip.hb);
     const float phi = tip_direction(tip, d, e);
-    float theta_r = (tip.side == 2) ? tip.theta - phi : phi - tip.theta;
-    if (theta_r > 6.0f) theta_r = 6.0f;
-    float kn = std::sqrt((1.0f + std::tanh(theta_r * tip.r)) / 2.0f);
-    if (tip.groin) {
-      // Energy passing through the permeable groin or around its tip reaches
-      // its lee undiffracted.
-      kn = std::sqrt(kn * kn * (1.0f - tip.passing) + tip.passing);
-    }
+    const float kn = new_coefficient(tip, phi);
     r.e = e;
     r.phi = phi;
     r.iterations = n;
-    if (std::fabs(previous * tip.hb - kn * tip.hb) <= 0.025f) {
+    if (settled(tip, previous, kn)) {
       r.k = kn;
       r.converged = true;
       return r;
@@ -123,6 +147,75 @@ KdgodaResult KDGODA(const KdgodaTip& tip, float d, float ys) {
   }
   r.k = k;
   return r;
+}
+
+KdgodaResult KDGODA(const KdgodaTip& tip, float d, float ys) {
+  // First iteration: the assumed coefficient is 1, and so is the previous new one.
+  KdgodaResult r;
+  r.e = tip_distance(tip, ys, 1.0f * tip.hb);
+  r.phi = tip_direction(tip, d, r.e);
+  r.k = new_coefficient(tip, r.phi);
+  r.iterations = 1;
+  r.converged = settled(tip, 1.0f, r.k);
+  return kdgoda_resume(tip, d, ys, r);
+}
+
+void kdgoda_first_batch(const KdgodaTip& tip, const float* d, const float* ys, int count, float* k,
+                        float* e, float* phi, unsigned char* converged) {
+  // Every boundary goes through exactly the operations of the first iteration
+  // of KDGODA (the assumed coefficient and the previous new one both 1). The
+  // arithmetic between the library calls runs over a block of boundaries at
+  // once, free of branches (every form evaluated and the boundary's chosen on
+  // its bits), so that it runs in vector registers.
+  const float h = 1.0f * tip.hb;
+  const float depth_share = 1.0f - (h / tip.gamma) / tip.depth;
+  // The tip's values as locals: the outputs cannot then alias them, and the
+  // loops stay free of branches.
+  const float y = tip.y, theta = tip.theta, r = tip.r, hb = tip.hb, passing = tip.passing;
+  const float half_pi = tip.half_pi;
+  const bool side1 = tip.side == 1;
+  const bool groin = tip.groin;
+  constexpr int kBlock = 256;
+  float x[kBlock], t[kBlock];
+  for (int first = 0; first < count; first += kBlock) {
+    const int m = count - first < kBlock ? count - first : kBlock;
+    const float* dj = d + first;
+    const float* ysj = ys + first;
+    float* kj = k + first;
+    float* ej = e + first;
+    float* pj = phi + first;
+    for (int j = 0; j < m; ++j) {
+      const float distance = (y - ysj[j]) * depth_share;
+      ej[j] = select(std::fabs(distance) < 0.01f, 0.01f, distance);
+      x[j] = dj[j] / ej[j];
+    }
+    for (int j = 0; j < m; ++j) pj[j] = std::atan(x[j]);
+    for (int j = 0; j < m; ++j) {
+      // The fold of a breaking point seaward of the tip.
+      const float p = pj[j];
+      const bool seaward = ej[j] < 0.0f;
+      const bool to_right = seaward & (p < 0.0f) & (dj[j] > 0.0f);
+      const bool to_left = seaward & (p > 0.0f) & (dj[j] < 0.0f);
+      const float right_fold = select(side1, half_pi - p, half_pi);
+      const float left_fold = select(side1, -half_pi, -half_pi - p);
+      const float folded = select(to_right, right_fold, select(to_left, left_fold, p));
+      pj[j] = folded;
+      float theta_r = select(side1, folded - theta, theta - folded);
+      theta_r = select(theta_r > 6.0f, 6.0f, theta_r);
+      x[j] = theta_r * r;
+      t[j] = -2.0f * std::fabs(x[j]);
+    }
+    for (int j = 0; j < m; ++j) t[j] = std::exp(t[j]);
+    for (int j = 0; j < m; ++j) {
+      // tanh_from_exp, then the coefficient.
+      const float tanh_x = std::copysign((1.0f - t[j]) / (1.0f + t[j]), x[j]);
+      const float kn = std::sqrt((1.0f + tanh_x) / 2.0f);
+      const float passed = std::sqrt(kn * kn * (1.0f - passing) + passing);
+      const float kg = select(groin, passed, kn);
+      kj[j] = kg;
+      converged[first + j] = std::fabs(1.0f * hb - kg * hb) <= 0.025f;
+    }
+  }
 }
 
 }  // namespace lotrema

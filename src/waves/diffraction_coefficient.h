@@ -17,6 +17,13 @@ struct Spreading {
 // shore. The height and celerity of the wave do not enter.
 Spreading SMAXGO(const SimulationState& s, float h);
 
+// The hyperbolic tangent, formed from the exponential like the hyperbolic sine
+// of REFSHO: (1 - e^-2|x|) / (1 + e^-2|x|) with the sign of x. Its absolute
+// error stays within 2.5e-7, which is all that 1 + tanh(x) in the diffraction
+// coefficient can use (the library's tanh goes through expm1 and costs
+// several times as much; it is the largest single cost of the diffraction).
+float tanh_from_exp(float x);
+
 // One tip as KDGODA sees it.
 struct KdgodaTip {
   int side = 1;          // 1: the tip bounds its interval on the left; 2: on the right
@@ -57,5 +64,14 @@ float tip_direction(const KdgodaTip& tip, float d, float e);
 // depends on the diffracted height. Gives up (converged = false) after 74
 // iterations.
 KdgodaResult KDGODA(const KdgodaTip& tip, float d, float ys);
+
+// KDGODA in two parts, for many boundaries of one tip: the first iteration of
+// count boundaries at once (alongshore distances d[j], shorelines ys[j]) into
+// its coefficient k[j], distance e[j], direction phi[j] and whether it
+// settled, the same bits as KDGODA's first iteration; and the iterations that
+// follow a first one (r with iterations 1), as KDGODA continues them.
+void kdgoda_first_batch(const KdgodaTip& tip, const float* d, const float* ys, int count, float* k,
+                        float* e, float* phi, unsigned char* converged);
+KdgodaResult kdgoda_resume(const KdgodaTip& tip, float d, float ys, const KdgodaResult& first);
 
 }  // namespace lotrema

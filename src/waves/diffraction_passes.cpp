@@ -163,9 +163,11 @@ Side make_side(SimulationState& s, const Pass& p, int side) {
 // the breaker line at an offset from the breaking point; towards the
 // breakwater's other end (the offset a fraction q of the breakwater's length)
 // the shadow of this tip overlaps the one of the other tip.
-float finite_length_correction(const Side& sd, const KdgodaResult& r, float k) {
-  const float o = sd.side == 1 ? (std::tan(r.phi) - sd.tan_theta) * r.e
-                               : (sd.tan_theta - std::tan(r.phi)) * r.e;
+// The breaking point lies landward of the tip (E > 0), so the direction of
+// the line to it is not folded: phi = atan(D/E), and tan phi is D/E itself.
+float finite_length_correction(const Side& sd, const KdgodaResult& r, float d, float k) {
+  const float tan_phi = d / r.e;
+  const float o = sd.side == 1 ? (tan_phi - sd.tan_theta) * r.e : (sd.tan_theta - tan_phi) * r.e;
   float q = sd.bw_length > 0.0f ? o / sd.bw_length : 0.0f;
   q = std::clamp(q, -1.0f, 1.0f);
   if (q > 0.0f) {
@@ -208,7 +210,13 @@ bool coefficient_at(SimulationState& s, const Side& sd, int i) {
   float k;
   KdgodaResult r;
   if (sd.iterates) {
-    r = KDGODA(sd.kd, (*sd.D)(i), w.YS(i));
+    KdgodaResult first;
+    first.k = w.first_k(i);
+    first.e = w.first_e(i);
+    first.phi = w.first_phi(i);
+    first.iterations = 1;
+    first.converged = w.first_settled(i) != 0;
+    r = kdgoda_resume(sd.kd, (*sd.D)(i), w.YS(i), first);
     if (!r.converged) {
       report_no_convergence(s);
       return false;
@@ -229,7 +237,7 @@ bool coefficient_at(SimulationState& s, const Side& sd, int i) {
     k = (1.0f - ratio) + k * ratio;
     (*sd.W)(i) = ratio;
   }
-  if (sd.iterates && sd.finite && r.e > 0.0f) k = finite_length_correction(sd, r, k);
+  if (sd.iterates && sd.finite && r.e > 0.0f) k = finite_length_correction(sd, r, (*sd.D)(i), k);
   K(i) = k;
   return true;
 }
@@ -276,6 +284,13 @@ bool march(SimulationState& s, const Side& sd, Pass& p) {
   }
   if (p.ilo > p.ihi) return true;
   start = std::clamp(start, p.ilo, p.ihi);
+  if (sd.computes && sd.iterates) {
+    // The first iteration of the tip's coefficient at every boundary of the
+    // compartment at once; the march continues it where it did not settle.
+    DiffractionWork& w = s.diffraction;
+    kdgoda_first_batch(sd.kd, &(*sd.D)(p.ilo), &w.YS(p.ilo), p.ihi - p.ilo + 1, &w.first_k(p.ilo),
+                       &w.first_e(p.ilo), &w.first_phi(p.ilo), &w.first_settled(p.ilo));
+  }
   for (int i = start; i <= p.ihi; ++i) {
     const Visit v = visit(s, sd, p, i, +1);
     if (v == Visit::failed) return false;

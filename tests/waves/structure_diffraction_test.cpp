@@ -4,7 +4,9 @@
 // breakwaters whose shoreline has reached them.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 
@@ -69,6 +71,20 @@ KdgodaTip tip_at(int side, float hb, float theta) {
   return t;
 }
 
+TEST(DiffractionCoefficient, HyperbolicTangentFromTheExponential) {
+  // Against the library's tanh in double precision over the range the
+  // coefficient meets (|theta_r Smax/SPR| up to about 20) and beyond.
+  double worst = 0.0;
+  for (float x = -30.0f; x <= 30.0f; x += 0.000731f) {
+    worst = std::max(worst, std::abs(double(tanh_from_exp(x)) - std::tanh(double(x))));
+  }
+  EXPECT_LT(worst, 2.5e-7);
+  EXPECT_EQ(tanh_from_exp(0.0f), 0.0f);
+  EXPECT_EQ(tanh_from_exp(50.0f), 1.0f);
+  EXPECT_EQ(tanh_from_exp(-50.0f), -1.0f);
+  EXPECT_TRUE(std::isnan(tanh_from_exp(std::numeric_limits<float>::quiet_NaN())));
+}
+
 TEST(DiffractionCoefficient, GeometricShadowLineGivesTheSquareRootOfOneHalf) {
   // Normal waves and a boundary straight behind the tip, on either side of the
   // structure: the line to the breaking point is the shadow line whatever the
@@ -122,6 +138,48 @@ TEST(DiffractionCoefficient, PermeableGroinLetsItsShareThroughDeepInItsShadow) {
   // With a tip bypass fraction of 0.5 the share is 0.5 + 0.4 0.5 = 0.7.
   t.passing = 0.5f + 0.4f * (1.0f - 0.5f);
   EXPECT_NEAR(KDGODA(t, -3000.0f, 100.0f).k, std::sqrt(0.7), 1e-4);
+}
+
+TEST(DiffractionCoefficient, FirstIterationsInABatchGiveTheSameBits) {
+  // Tips on both sides, with and without a groin, in and out of the surf zone,
+  // and boundaries all along the coast, on either side of the shadow line and
+  // with the breaking point seaward of the tip.
+  std::vector<float> d, ys;
+  for (int j = 0; j < 600; ++j) {
+    d.push_back(-3000.0f + 10.0f * static_cast<float>(j) + 0.37f);
+    ys.push_back(100.0f + 250.0f * std::sin(0.05f * static_cast<float>(j)));
+  }
+  const int count = static_cast<int>(d.size());
+  std::vector<float> k(d.size()), e(d.size()), phi(d.size());
+  std::vector<unsigned char> settled(d.size());
+  for (int side : {1, 2}) {
+    for (float theta : {-0.4f, 0.0f, 0.25f}) {
+      for (bool groin : {false, true}) {
+        KdgodaTip t = tip_at(side, 2.6f, theta);
+        t.groin = groin;
+        t.passing = 0.3f;
+        kdgoda_first_batch(t, d.data(), ys.data(), count, k.data(), e.data(), phi.data(),
+                           settled.data());
+        for (std::size_t j = 0; j < d.size(); ++j) {
+          const KdgodaResult whole = KDGODA(t, d[j], ys[j]);
+          KdgodaResult first;
+          first.k = k[j];
+          first.e = e[j];
+          first.phi = phi[j];
+          first.iterations = 1;
+          first.converged = settled[j] != 0;
+          const KdgodaResult resumed = kdgoda_resume(t, d[j], ys[j], first);
+          ASSERT_EQ(resumed.converged, whole.converged) << j;
+          ASSERT_EQ(resumed.iterations, whole.iterations) << j;
+          ASSERT_EQ(std::bit_cast<std::uint32_t>(resumed.k), std::bit_cast<std::uint32_t>(whole.k))
+              << "side " << side << " boundary " << j;
+          ASSERT_EQ(std::bit_cast<std::uint32_t>(resumed.e), std::bit_cast<std::uint32_t>(whole.e));
+          ASSERT_EQ(std::bit_cast<std::uint32_t>(resumed.phi),
+                    std::bit_cast<std::uint32_t>(whole.phi));
+        }
+      }
+    }
+  }
 }
 
 TEST(DiffractionCoefficient, GivesUpAfterTheLastIteration) {
