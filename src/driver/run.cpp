@@ -37,7 +37,6 @@ void refuse_unmodelled_features(const SimulationState& s) {
   if (s.NBF > 0) fatal("Beach fills (BFDATS) are not modelled in this version");
   if (s.NBP > 0 || s.BPDATS(1) != 0)
     fatal("Sand bypassing (BPDATS, QQDATS) is not modelled in this version");
-  if (s.NINL > 0) fatal("Inlets (IINLS) are not modelled in this version");
 }
 
 bool file_exists(const std::string& name) {
@@ -173,6 +172,7 @@ int end_of_run(SimulationState& s) {
   s.prt->flush();
   if (s.print_file.is_open()) s.print_file.close();
   close_result_files(s);
+  close_inlet_files(s);
   console_line(s, "Model run completed");
   return s.ERRFLAG != 0 ? kExitFailure : kExitOk;
 }
