@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/branch_free.h"
 #include "core/messages.h"
 #include "shoreline/breakwaters.h"
 #include "shoreline/transport.h"
@@ -119,18 +120,27 @@ void update_cell(SimulationState& s, int j, float f) {
 // in a loop free of branches (in vector registers). Each cell gets exactly the
 // value update_cell gives it: the order of the cells matters only where a cell
 // would retreat behind its seawall, which cuts the transport to its neighbour.
-// Returns false, with every cell back in place, when a cell would (or when a
-// cell lies in an inlet and does not move); the cells then go one by one.
+// Returns false, with every cell back in place, when a cell would; the cells
+// then go one by one. Inlet cells keep their shoreline, as in update_cell.
 bool move_all_cells(SimulationState& s, float f) {
   const int n = s.N;
   int inlet = 0;
   for (int j = 1; j <= n; ++j) inlet |= s.INLCELL(j);
-  if (inlet != 0) return false;
-  for (int j = 1; j <= n; ++j) {
-    s.Y(j) = s.Y(j) - (f / s.DX(j)) * (s.Q(j + 1) - s.Q(j)) + f * s.QSRC(j);
-  }
   bool behind = false;  // as in update_cell, a NaN counts as behind
-  for (int j = 1; j <= n; ++j) behind |= !(s.Y(j) >= static_cast<double>(s.YSW(j)));
+  if (inlet == 0) {
+    for (int j = 1; j <= n; ++j) {
+      s.Y(j) = s.Y(j) - (f / s.DX(j)) * (s.Q(j + 1) - s.Q(j)) + f * s.QSRC(j);
+    }
+    for (int j = 1; j <= n; ++j) behind |= !(s.Y(j) >= static_cast<double>(s.YSW(j)));
+  } else {
+    for (int j = 1; j <= n; ++j) {
+      const double moved = s.Y(j) - (f / s.DX(j)) * (s.Q(j + 1) - s.Q(j)) + f * s.QSRC(j);
+      s.Y(j) = select(s.INLCELL(j) != 0, s.Y(j), moved);
+    }
+    for (int j = 1; j <= n; ++j) {
+      behind |= (s.INLCELL(j) == 0) & !(s.Y(j) >= static_cast<double>(s.YSW(j)));
+    }
+  }
   if (!behind) return true;
   for (int j = 1; j <= n; ++j) s.Y(j) = s.YOLD(j);
   return false;
