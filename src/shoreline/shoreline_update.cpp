@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/branch_free.h"
 #include "core/messages.h"
 #include "shoreline/breakwaters.h"
 #include "shoreline/transport.h"
@@ -126,21 +125,18 @@ bool move_all_cells(SimulationState& s, float f) {
   const int n = s.N;
   int inlet = 0;
   for (int j = 1; j <= n; ++j) inlet |= s.INLCELL(j);
-  bool behind = false;  // as in update_cell, a NaN counts as behind
-  if (inlet == 0) {
+  for (int j = 1; j <= n; ++j) {
+    s.Y(j) = s.Y(j) - (f / s.DX(j)) * (s.Q(j + 1) - s.Q(j)) + f * s.QSRC(j);
+  }
+  // Inlet cells take back the shoreline they had. (One that lies behind its
+  // seawall line sends the cells through update_cell, which leaves it alone.)
+  if (inlet != 0) {
     for (int j = 1; j <= n; ++j) {
-      s.Y(j) = s.Y(j) - (f / s.DX(j)) * (s.Q(j + 1) - s.Q(j)) + f * s.QSRC(j);
-    }
-    for (int j = 1; j <= n; ++j) behind |= !(s.Y(j) >= static_cast<double>(s.YSW(j)));
-  } else {
-    for (int j = 1; j <= n; ++j) {
-      const double moved = s.Y(j) - (f / s.DX(j)) * (s.Q(j + 1) - s.Q(j)) + f * s.QSRC(j);
-      s.Y(j) = select(s.INLCELL(j) != 0, s.Y(j), moved);
-    }
-    for (int j = 1; j <= n; ++j) {
-      behind |= (s.INLCELL(j) == 0) & !(s.Y(j) >= static_cast<double>(s.YSW(j)));
+      if (s.INLCELL(j) != 0) s.Y(j) = s.YOLD(j);
     }
   }
+  bool behind = false;  // as in update_cell, a NaN counts as behind
+  for (int j = 1; j <= n; ++j) behind |= !(s.Y(j) >= static_cast<double>(s.YSW(j)));
   if (!behind) return true;
   for (int j = 1; j <= n; ++j) s.Y(j) = s.YOLD(j);
   return false;

@@ -128,5 +128,54 @@ TEST(InletRun, SandBalanceWithTwoInletsAndDredging) {
       << dredged;
 }
 
+// A run in feet: the shoal volumes are given and printed in cubic yards, the
+// dredged volume is taken in cubic metres as given. Normal waves on a straight
+// coast carry no sand into the inlet, so only the dredging changes the flood
+// shoal, and only on the steps with transport: the calm record of 5 January
+// 06:00 takes six of the 48 steps of the window.
+TEST(InletRun, FeetRunDredgesCubicMetresAndReportsCubicYards) {
+  std::ostringstream waves;
+  char line[64];
+  for (int r = 0; r < 33; ++r) {
+    std::snprintf(line, sizeof line, "200001%02d %04d %.2f 8.0 0.0\n", 1 + r / 4, 600 * (r % 4),
+                  r == 17 ? 0.0 : 1.0);
+    waves << line;
+  }
+  std::ostringstream c;
+  c << "LOTREMA:\nTITLE: feet\nPRFILE: run.prt\nINIFILE: shore.dat\n"
+    << "REGFILE: contour.dat\nIREG: 3\nWAVEID: 20, 10.0, 33, waves.dat\n"
+    << "LOTUNITS: (ft)\nWAVUNITS: (m)\nNX: 40\nDX: 60.0\n"
+    << "SIMDATS: 20000101\nSIMDATE: 20000108\nDT: 1.0\nDTSAVE: 24.0\n"
+    << "D50: 0.3\nBERMHT: 3.0\nDCLOS: 24.0\nPRWARN: F\n"
+    << "IINLS: 20\nIINLE: 21\nIBYPL1: 15\nIBYPL2: 16\nIBYPR1: 24\nIBYPR2: 25\n"
+    << "VVSE: 5000\nVVSF: 10000\nVVSBL: 0\nVVSBR: 0\nVVSAL: 0\nVVSAR: 0\n"
+    << "VVSEQ: 20000\nVVSFQ: 20000\nVVSBQL: 1000\nVVSBQR: 1000\nVVSAQL: 1000\n"
+    << "VVSAQR: 1000\n"
+    << "IMOR: 4\nIDREDS: 20000105\nIDREDE: 20000106\nDRDAY: 2\nDREDV: 1000\n";
+  ScratchDir dir;
+  dir.write("case.cfg", c.str());
+  dir.write("shore.dat", CoastCase::profile(std::vector<double>(40, 300.0)));
+  dir.write("contour.dat", CoastCase::profile(std::vector<double>(40, 0.0)));
+  dir.write("waves.dat", waves.str());
+  const auto run = run_lotrema(dir.path(), {"case.cfg"});
+  ASSERT_EQ(run.status, 0) << run.output;
+
+  const auto records = read_records(dir.read("Inlet1.irv"));
+  ASSERT_EQ(records.size(), 8u);  // the column header and a record each day
+  const double cubic_yard = 0.9144 * 0.9144 * 0.9144;
+  const double dredged = 1000.0 * 42.0 / 48.0 / cubic_yard;  // 1144.5 yd3
+  // Flood at step 72, before the window, and at the end.
+  EXPECT_EQ(records[3].values[8], 10000.0);
+  EXPECT_EQ(records.back().values[8], std::round(10000.0 - dredged));
+  EXPECT_EQ(records.back().values[6], 5000.0);  // Ebb untouched
+  // No sand reached the inlet: the beach did not move.
+  for (const auto& r : read_records(dir.read("run.slo"))) {
+    for (std::size_t i = 0; i < r.values.size(); ++i) {
+      if (i + 1 >= 20 && i + 1 <= 21) continue;  // the inlet's virtual shoreline
+      EXPECT_EQ(r.values[i], 300.0) << "cell " << i + 1;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace lotrema::testing
