@@ -54,13 +54,13 @@ void check_cells(SimulationState& s, int k) {
   const std::string grid = cells_text(1, n);
   const int first = s.IINLS(k);
   const int last = s.IINLE(k);
-  auto inside = [&](int cell, std::string_view label, int value) {
+  auto inside = [&](int cell, std::string_view keyword) {
     if (cell < 1 || cell > n)
       refuse(s, k,
-             std::string(label) + " = " + std::to_string(value) + " lies outside cells " + grid);
+             std::string(keyword) + " = " + std::to_string(cell) + " lies outside cells " + grid);
   };
-  inside(first, "IINLS", first);
-  inside(last, "IINLE", last);
+  inside(first, "IINLS");
+  inside(last, "IINLE");
   if (last < first)
     refuse(s, k,
            "IINLE = " + std::to_string(last) + " is less than IINLS = " + std::to_string(first));
@@ -70,10 +70,10 @@ void check_cells(SimulationState& s, int k) {
   if (last + 3 > n)
     refuse(s, k,
            "IINLE = " + std::to_string(last) + " leaves fewer than three beach cells on its right");
-  inside(s.IBYPL1(k), "IBYPL1", s.IBYPL1(k));
-  inside(s.IBYPL2(k), "IBYPL2", s.IBYPL2(k));
-  inside(s.IBYPR1(k), "IBYPR1", s.IBYPR1(k));
-  inside(s.IBYPR2(k), "IBYPR2", s.IBYPR2(k));
+  inside(s.IBYPL1(k), "IBYPL1");
+  inside(s.IBYPL2(k), "IBYPL2");
+  inside(s.IBYPR1(k), "IBYPR1");
+  inside(s.IBYPR2(k), "IBYPR2");
   if (s.IBYPL2(k) < s.IBYPL1(k))
     refuse(s, k,
            "IBYPL2 = " + std::to_string(s.IBYPL2(k)) +
