@@ -1,6 +1,7 @@
 // Deterministic generator of the large benchmark case: 4000 cells of 50 m, five
 // years of 3-hourly waves at three stations (a seasonal cycle plus storms), 20
-// non-diffracting groins and one seawall, DT 1 h, DTSAVE 720 h.
+// non-diffracting groins and one seawall, DT 1 h, DTSAVE 720 h; and of its
+// variant with two inlets.
 #pragma once
 
 #include <cmath>
@@ -71,9 +72,30 @@ inline void write_bench_waves(const std::filesystem::path& file, std::uint32_t s
   std::fclose(f);
 }
 
+// Configuration lines of two inlets on the benchmark coast, right of the groin
+// field: the first between two jetties about 20 m beyond the shoreline, each
+// with a dredging schedule.
+inline std::string bench_inlet_lines() {
+  return "IXNDG: 2700\nYNDG: 215.0\nPNDG: 0.1\nIXNDG: 2705\nYNDG: 215.0\nPNDG: 0.1\n"
+         "IINLS: 2700\nIINLE: 2704\nINLNAME: bench_inlet_1\n"
+         "IBYPL1: 2680\nIBYPL2: 2691\nIBYPR1: 2710\nIBYPR2: 2721\nJBCL: 0.5\nJBCR: 0.5\n"
+         "VVSE: 2000000\nVVSF: 800000\nVVSBL: 150000\nVVSBR: 150000\nVVSAL: 50000\n"
+         "VVSAR: 50000\nVVSEQ: 2500000\nVVSFQ: 1000000\nVVSBQL: 200000\nVVSBQR: 200000\n"
+         "VVSAQL: 80000\nVVSAQR: 80000\n"
+         "IMOR: 4\nIDREDS: 20020601\nIDREDE: 20020630\nDRDAY: 30\nDREDV: 100000\n"
+         "IMOR: 3\nIDREDS: 20040401\nIDREDE: 20040430\nDRDAY: 30\nDREDV: 150000\n"
+         "IINLS: 3600\nIINLE: 3602\nINLNAME: bench_inlet_2\n"
+         "IBYPL1: 3590\nIBYPL2: 3597\nIBYPR1: 3605\nIBYPR2: 3612\n"
+         "VVSE: 900000\nVVSF: 300000\nVVSBL: 80000\nVVSBR: 80000\nVVSAL: 30000\n"
+         "VVSAR: 30000\nVVSEQ: 1000000\nVVSFQ: 400000\nVVSBQL: 100000\nVVSBQR: 100000\n"
+         "VVSAQL: 40000\nVVSAQR: 40000\n"
+         "IMOR: 6\nIDREDS: 20030101\nIDREDE: 20031231\nDRDAY: 365\nDREDV: 20000\n";
+}
+
 // Writes the configuration "bench.cfg" and its data files into dir; returns the
-// configuration's path.
-inline std::string write_bench_case(const std::filesystem::path& dir) {
+// configuration's path. With inlets the configuration is "bench_inlets.cfg"
+// (print file bench_inlets.prt): the same coast with two inlets.
+inline std::string write_bench_case(const std::filesystem::path& dir, bool inlets = false) {
   std::filesystem::create_directories(dir);
   {
     std::ofstream f(dir / "bench_shoreline.dat");
@@ -88,9 +110,10 @@ inline std::string write_bench_case(const std::filesystem::path& dir) {
   write_bench_waves(dir / "bench_waves_1.dat", 11, 6.0, 1.0);
   write_bench_waves(dir / "bench_waves_2.dat", 22, 0.0, 1.1);
   write_bench_waves(dir / "bench_waves_3.dat", 33, -5.0, 0.9);
-  std::ofstream c(dir / "bench.cfg");
+  const std::string name = inlets ? "bench_inlets" : "bench";
+  std::ofstream c(dir / (name + ".cfg"));
   c << "LOTREMA:\nTITLE: Benchmark coast of 200 km\n"
-    << "PRFILE: bench.prt\nINIFILE: bench_shoreline.dat\n"
+    << "PRFILE: " << name << ".prt\nINIFILE: bench_shoreline.dat\n"
     << "WAVEID: 500, 12.0, " << records << ", bench_waves_1.dat\n"
     << "WAVEID: 2000, 12.0, " << records << ", bench_waves_2.dat\n"
     << "WAVEID: 3500, 12.0, " << records << ", bench_waves_3.dat\n"
@@ -104,7 +127,8 @@ inline std::string write_bench_case(const std::filesystem::path& dir) {
     c << "IXNDG: " << cell << "\nYNDG: " << bench_shoreline(cell) + 40.0 << "\nPNDG: 0.1\n";
   }
   c << "ISWBEG: 3000\nISWEND: 3200\nSWY1: 150.0\nSWY2: 150.0\n";
-  return (dir / "bench.cfg").string();
+  if (inlets) c << bench_inlet_lines();
+  return (dir / (name + ".cfg")).string();
 }
 
 }  // namespace lotrema::bench

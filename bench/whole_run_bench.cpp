@@ -13,9 +13,11 @@
 
 namespace {
 
+// The large case, without inlets (range 0) or with two (range 1).
 void BM_WholeRun(benchmark::State& st) {
+  const bool inlets = st.range(0) != 0;
   const auto dir = std::filesystem::temp_directory_path() / "lotrema-bench-case";
-  const std::string cfg = lotrema::bench::write_bench_case(dir);
+  const std::string cfg = lotrema::bench::write_bench_case(dir, inlets);
   const auto here = std::filesystem::current_path();
   std::filesystem::current_path(dir);
   long long boundary_steps = 0;
@@ -25,7 +27,7 @@ void BM_WholeRun(benchmark::State& st) {
     auto s = std::make_unique<lotrema::SimulationState>();
     std::ostringstream console;
     s->console = &console;
-    const char* argv[] = {"lotrema", "bench.cfg"};
+    const char* argv[] = {"lotrema", inlets ? "bench_inlets.cfg" : "bench.cfg"};
     const int status = lotrema::run_program(*s, 2, argv);
     benchmark::DoNotOptimize(status);
     boundary_steps += static_cast<long long>(s->N + 1) * s->NTS;
@@ -34,6 +36,6 @@ void BM_WholeRun(benchmark::State& st) {
   std::filesystem::current_path(here);
   if (boundary_steps > 0) st.counters["ns_per_boundary_step"] = seconds * 1e9 / boundary_steps;
 }
-BENCHMARK(BM_WholeRun)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_WholeRun)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace

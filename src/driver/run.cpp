@@ -34,7 +34,6 @@ namespace {
 void refuse_unmodelled_features(const SimulationState& s) {
   if (s.NDG > 0) fatal("Diffracting groins (IXDG) are not modelled in this version");
   if (s.NDB > 0) fatal("Detached breakwaters (DBI1) are not modelled in this version");
-  if (s.NINL > 0) fatal("Inlets (IINLS) are not modelled in this version");
 }
 
 bool file_exists(const std::string& name) {
@@ -173,6 +172,7 @@ int end_of_run(SimulationState& s) {
   s.prt->flush();
   if (s.print_file.is_open()) s.print_file.close();
   close_result_files(s);
+  close_inlet_files(s);
   console_line(s, "Model run completed");
   return s.ERRFLAG != 0 ? kExitFailure : kExitOk;
 }
