@@ -147,8 +147,10 @@ void cap_initial_volumes(SimulationState& s, int k) {
   for (auto& v : volumes) {
     if (v.volume > v.equilibrium) {
       v.volume = v.equilibrium;
+      // Two lines, so that a long inlet name still leaves the message whole.
       print_line(s, " WARNING: ", label_of(s, k), ": initial ", v.element, " volume ", v.keyword,
-                 " above ", v.equilibrium_keyword, "; reduced to it");
+                 " above ", v.equilibrium_keyword, ";");
+      print_line(s, "          reduced to the equilibrium volume");
     }
   }
 }

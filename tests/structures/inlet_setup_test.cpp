@@ -278,9 +278,10 @@ TEST_F(InletSetup, InitialVolumesAboveEquilibriumAreReducedWithAWarning) {
   EXPECT_EQ(s_->VVSBL(k), 400.0f);
   EXPECT_EQ(s_->VVSAR(k), 200.0f);
   EXPECT_EQ(prt_.str(),
-            "  WARNING: Inlet A: initial ebb shoal volume VVSE above VVSEQ; reduced to it\n"
-            "  WARNING: Inlet A: initial right attachment bar volume VVSAR above VVSAQR; reduced "
-            "to it\n");
+            "  WARNING: Inlet A: initial ebb shoal volume VVSE above VVSEQ;\n"
+            "           reduced to the equilibrium volume\n"
+            "  WARNING: Inlet A: initial right attachment bar volume VVSAR above VVSAQR;\n"
+            "           reduced to the equilibrium volume\n");
 }
 
 TEST_F(InletSetup, RecordsAtTheSaveStepsInTheUsersVolumeUnit) {
