@@ -1,7 +1,7 @@
 // Deterministic generator of the large benchmark case: 4000 cells of 50 m, five
 // years of 3-hourly waves at three stations (a seasonal cycle plus storms), 20
-// non-diffracting groins and one seawall, DT 1 h, DTSAVE 720 h; optionally with
-// diffracting groins and detached breakwaters.
+// non-diffracting groins and one seawall, DT 1 h, DTSAVE 720 h; and of its
+// variants with two inlets, or with diffracting groins and detached breakwaters.
 #pragma once
 
 #include <cmath>
@@ -73,12 +73,33 @@ inline void write_bench_waves(const std::filesystem::path& file, std::uint32_t s
   std::fclose(f);
 }
 
+// Configuration lines of two inlets on the benchmark coast, right of the groin
+// field: the first between two jetties about 20 m beyond the shoreline, each
+// with a dredging schedule.
+inline std::string bench_inlet_lines() {
+  return "IXNDG: 2700\nYNDG: 215.0\nPNDG: 0.1\nIXNDG: 2705\nYNDG: 215.0\nPNDG: 0.1\n"
+         "IINLS: 2700\nIINLE: 2704\nINLNAME: bench_inlet_1\n"
+         "IBYPL1: 2680\nIBYPL2: 2691\nIBYPR1: 2710\nIBYPR2: 2721\nJBCL: 0.5\nJBCR: 0.5\n"
+         "VVSE: 2000000\nVVSF: 800000\nVVSBL: 150000\nVVSBR: 150000\nVVSAL: 50000\n"
+         "VVSAR: 50000\nVVSEQ: 2500000\nVVSFQ: 1000000\nVVSBQL: 200000\nVVSBQR: 200000\n"
+         "VVSAQL: 80000\nVVSAQR: 80000\n"
+         "IMOR: 4\nIDREDS: 20020601\nIDREDE: 20020630\nDRDAY: 30\nDREDV: 100000\n"
+         "IMOR: 3\nIDREDS: 20040401\nIDREDE: 20040430\nDRDAY: 30\nDREDV: 150000\n"
+         "IINLS: 3600\nIINLE: 3602\nINLNAME: bench_inlet_2\n"
+         "IBYPL1: 3590\nIBYPL2: 3597\nIBYPR1: 3605\nIBYPR2: 3612\n"
+         "VVSE: 900000\nVVSF: 300000\nVVSBL: 80000\nVVSBR: 80000\nVVSAL: 30000\n"
+         "VVSAR: 30000\nVVSEQ: 1000000\nVVSFQ: 400000\nVVSBQL: 100000\nVVSBQR: 100000\n"
+         "VVSAQL: 40000\nVVSAQR: 40000\n"
+         "IMOR: 6\nIDREDS: 20030101\nIDREDE: 20031231\nDRDAY: 365\nDREDV: 20000\n";
+}
+
 // Diffracting structures added to the case: diffracting groins reaching 80 m
 // beyond the initial shoreline to 3 m depth, 80 cells (4 km) apart from cell
 // 2100 on; detached breakwaters of 10 cells (500 m) 200 m off the initial
 // shoreline in 3.5 m of water, 70 cells apart from cell 3300 on, whose
 // transmission is computed (method 2) with an hourly semidiurnal tide.
 struct BenchOptions {
+  bool inlets = false;  // the two inlets of bench_inlet_lines
   int groins = 0;       // diffracting groins, at most 10
   int breakwaters = 0;  // detached breakwaters, at most 10
   int end_date = 0;     // SIMDATE; 0 for the full five years
@@ -114,9 +135,11 @@ inline void write_bench_structures(std::ostream& c, const std::filesystem::path&
   }
 }
 
-// Writes the configuration "bench.cfg" and its data files into dir; returns the
-// configuration's path. The options add the diffracting groins and detached
-// breakwaters above, or end the run early.
+// Writes the configuration and its data files into dir; returns the
+// configuration's path: "bench.cfg" for the case as it is, "bench_inlets.cfg"
+// (print file bench_inlets.prt) with the two inlets, "bench_structures.cfg"
+// (bench_structures.prt) with diffracting structures. The options may also end
+// the run early.
 inline std::string write_bench_case(const std::filesystem::path& dir,
                                     const BenchOptions& options = {}) {
   std::filesystem::create_directories(dir);
@@ -133,9 +156,12 @@ inline std::string write_bench_case(const std::filesystem::path& dir,
   write_bench_waves(dir / "bench_waves_1.dat", 11, 6.0, 1.0);
   write_bench_waves(dir / "bench_waves_2.dat", 22, 0.0, 1.1);
   write_bench_waves(dir / "bench_waves_3.dat", 33, -5.0, 0.9);
-  std::ofstream c(dir / "bench.cfg");
+  const bool structures = options.groins > 0 || options.breakwaters > 0;
+  const std::string name =
+      options.inlets ? "bench_inlets" : (structures ? "bench_structures" : "bench");
+  std::ofstream c(dir / (name + ".cfg"));
   c << "LOTREMA:\nTITLE: Benchmark coast of 200 km\n"
-    << "PRFILE: bench.prt\nINIFILE: bench_shoreline.dat\n"
+    << "PRFILE: " << name << ".prt\nINIFILE: bench_shoreline.dat\n"
     << "WAVEID: 500, 12.0, " << records << ", bench_waves_1.dat\n"
     << "WAVEID: 2000, 12.0, " << records << ", bench_waves_2.dat\n"
     << "WAVEID: 3500, 12.0, " << records << ", bench_waves_3.dat\n"
@@ -150,8 +176,9 @@ inline std::string write_bench_case(const std::filesystem::path& dir,
     c << "IXNDG: " << cell << "\nYNDG: " << bench_shoreline(cell) + 40.0 << "\nPNDG: 0.1\n";
   }
   c << "ISWBEG: 3000\nISWEND: 3200\nSWY1: 150.0\nSWY2: 150.0\n";
+  if (options.inlets) c << bench_inlet_lines();
   write_bench_structures(c, dir, options);
-  return (dir / "bench.cfg").string();
+  return (dir / (name + ".cfg")).string();
 }
 
 }  // namespace lotrema::bench

@@ -1,6 +1,7 @@
 // Whole runs of the large benchmark case (4000 cells, hourly steps), output
 // included, in process. Each reports ns per boundary and time step.
-//   BM_WholeRun             the case as it is, five years
+//   BM_WholeRun/0           the case as it is, five years
+//   BM_WholeRun/1           with two inlets, five years
 //   BM_WholeRunStructures   with 10 diffracting groins and 4 detached
 //                           breakwaters whose transmission is computed, five years
 //   BM_QuarterStructures/n  one quarter (2160 steps) with n diffracting
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <memory>
 #include <sstream>
+#include <string>
 
 #include "bench_case.h"
 #include "core/state.h"
@@ -22,7 +24,8 @@ namespace {
 void run_case(benchmark::State& st, const lotrema::bench::BenchOptions& options) {
   const auto dir = std::filesystem::temp_directory_path() / "lotrema-bench-case";
   std::filesystem::remove_all(dir);
-  lotrema::bench::write_bench_case(dir, options);
+  const std::string cfg =
+      std::filesystem::path(lotrema::bench::write_bench_case(dir, options)).filename().string();
   const auto here = std::filesystem::current_path();
   std::filesystem::current_path(dir);
   long long boundary_steps = 0;
@@ -32,7 +35,7 @@ void run_case(benchmark::State& st, const lotrema::bench::BenchOptions& options)
     auto s = std::make_unique<lotrema::SimulationState>();
     std::ostringstream console;
     s->console = &console;
-    const char* argv[] = {"lotrema", "bench.cfg"};
+    const char* argv[] = {"lotrema", cfg.c_str()};
     const int status = lotrema::run_program(*s, 2, argv);
     benchmark::DoNotOptimize(status);
     if (status != 0) st.SkipWithError("the run failed");
@@ -43,10 +46,11 @@ void run_case(benchmark::State& st, const lotrema::bench::BenchOptions& options)
   if (boundary_steps > 0) st.counters["ns_per_boundary_step"] = seconds * 1e9 / boundary_steps;
 }
 
+// The large case, without inlets (range 0) or with two (range 1).
 void BM_WholeRun(benchmark::State& st) {
-  run_case(st, {});
+  run_case(st, {.inlets = st.range(0) != 0});
 }
-BENCHMARK(BM_WholeRun)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_WholeRun)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1);
 
 void BM_WholeRunStructures(benchmark::State& st) {
   run_case(st, {.groins = 10, .breakwaters = 4});

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds the program, runs the bundled example cases and prints a short summary
 # of the first one's results. The print files and the result files are written
-# to examples/out/.
+# to examples/out/; inlet volume files, named after their inlet, to examples/.
 #   example.cfg      groin field and a seawall (the main example)
 #   nourishment.cfg  sand bypassing and beach fills
+#   inlet.cfg        a tidal inlet between two jetties, with dredging
 #   diffracting_groins.cfg  a field of diffracting groins
 #   breakwater.cfg   two detached breakwaters with transmission computed in a tide
 set -euo pipefail
@@ -25,7 +26,7 @@ bash scripts/summarize-run.sh examples/out/example.prt "1=left end" "30=first gr
   "42=last groin" "52=seawall starts" "81=right end"
 
 # The further examples, each showing one kind of structure or source.
-for cfg in nourishment.cfg diffracting_groins.cfg breakwater.cfg; do
+for cfg in nourishment.cfg inlet.cfg diffracting_groins.cfg breakwater.cfg; do
   echo
   (cd examples && ../build/lotrema "$cfg" >/dev/null) || status=$?
   if [ "$status" -ne 0 ]; then
@@ -34,3 +35,4 @@ for cfg in nourishment.cfg diffracting_groins.cfg breakwater.cfg; do
   fi
   echo "examples/$cfg: print file examples/out/${cfg%.cfg}.prt, result files examples/out/${cfg%.cfg}.slo .qtr .off .mqn .mqr .mql"
 done
+echo "Inlet volume file of examples/inlet.cfg: examples/East Pass.irv"

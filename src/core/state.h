@@ -75,6 +75,9 @@ struct CalendarPosition {
 // Parsed record layouts and reusable buffers of the output files (defined in
 // output/result_files.h).
 struct OutputWork;
+// Open inlet volume files and the buffers of their records (defined in
+// structures/inlets.h).
+struct InletWork;
 
 // Detached breakwater segment, built at start-up for the shoreline update.
 struct BreakwaterSegment {
@@ -296,6 +299,12 @@ struct SimulationState {
   DredgeEvent& dredge(int inlet, int slot);  // allocates the table on first use
   float DRDAY = 0.0f;
   CellArray<int> INLCELL;
+  // Rates of the last inlet step that ran each side (m3/s): incoming sand
+  // straight to the ebb shoal, ebb shoal to bypass bar, bypass bar to
+  // attachment bar, attachment bar to beach, per side (named after the beach
+  // the sand lands on); channel to ebb shoal and flood shoal overflow.
+  OneBased<float, kMaxInlets> L_Qie, L_Qeb, L_Qba, L_Qout, R_Qie, R_Qeb, R_Qba, R_Qout, Qce, Qfe;
+  std::shared_ptr<InletWork> inlet_work;  // volume files, one per inlet
 
   // ---- Wave stations and events -----------------------------------------------
   int NUMWAVES = 0;       // value of the NUMWAVES line (0 when absent)

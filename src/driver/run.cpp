@@ -29,13 +29,6 @@ namespace lotrema {
 
 namespace {
 
-// Structures and sources whose physics this version does not model yet. A run
-// that names one would otherwise go on as if it were not there, and its
-// results would look like those of the design it describes: refuse it.
-void refuse_unmodelled_features(const SimulationState& s) {
-  if (s.NINL > 0) fatal("Inlets (IINLS) are not modelled in this version");
-}
-
 bool file_exists(const std::string& name) {
   std::error_code ec;
   return std::filesystem::is_regular_file(name, ec);
@@ -66,7 +59,6 @@ int run_program(SimulationState& s, int argc, const char* const* argv) {
 bool start_up(SimulationState& s, const std::string& config_file) {
   // Input stage: the configuration file and its checks.
   if (!check_input(s, config_file)) return false;
-  refuse_unmodelled_features(s);
   // Grid and shorelines.
   if (s.DX(1) == -1.0f) read_cell_widths(s);
   read_shorelines(s);
@@ -173,6 +165,7 @@ int end_of_run(SimulationState& s) {
   s.prt->flush();
   if (s.print_file.is_open()) s.print_file.close();
   close_result_files(s);
+  close_inlet_files(s);
   console_line(s, "Model run completed");
   return s.ERRFLAG != 0 ? kExitFailure : kExitOk;
 }

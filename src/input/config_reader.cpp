@@ -666,7 +666,12 @@ const R::Keyword R::kKeywords[] = {
     {"IMOR", [](R& r) { r.dredge_code(); }},
     {"IDREDS", [](R& r) { r.i8(r.latest_dredge_event("IDREDS").IDREDS); }},
     {"IDREDE", [](R& r) { r.i8(r.latest_dredge_event("IDREDE").IDREDE); }},
-    {"DRDAY", [](R& r) { r.free_values(r.s.DRDAY); }},
+    // DRDAY belongs to the latest dredging event too: it has no place before one.
+    {"DRDAY",
+     [](R& r) {
+       r.latest_dredge_event("DRDAY");
+       r.free_values(r.s.DRDAY);
+     }},
     {"DREDV", [](R& r) { r.dredged_volume(); }},
 };
 

@@ -119,15 +119,21 @@ void update_cell(SimulationState& s, int j, float f) {
 // in a loop free of branches (in vector registers). Each cell gets exactly the
 // value update_cell gives it: the order of the cells matters only where a cell
 // would retreat behind its seawall, which cuts the transport to its neighbour.
-// Returns false, with every cell back in place, when a cell would (or when a
-// cell lies in an inlet and does not move); the cells then go one by one.
+// Returns false, with every cell back in place, when a cell would; the cells
+// then go one by one. Inlet cells keep their shoreline, as in update_cell.
 bool move_all_cells(SimulationState& s, float f) {
   const int n = s.N;
   int inlet = 0;
   for (int j = 1; j <= n; ++j) inlet |= s.INLCELL(j);
-  if (inlet != 0) return false;
   for (int j = 1; j <= n; ++j) {
     s.Y(j) = s.Y(j) - (f / s.DX(j)) * (s.Q(j + 1) - s.Q(j)) + f * s.QSRC(j);
+  }
+  // Inlet cells take back the shoreline they had. (One that lies behind its
+  // seawall line sends the cells through update_cell, which leaves it alone.)
+  if (inlet != 0) {
+    for (int j = 1; j <= n; ++j) {
+      if (s.INLCELL(j) != 0) s.Y(j) = s.YOLD(j);
+    }
   }
   bool behind = false;  // as in update_cell, a NaN counts as behind
   for (int j = 1; j <= n; ++j) behind |= !(s.Y(j) >= static_cast<double>(s.YSW(j)));

@@ -27,8 +27,7 @@ namespace lotrema {
 
 namespace {
 
-// The undiffracted breaking waves as the starting field of a pass. No waves
-// travel along the boundaries inside an inlet.
+// The undiffracted breaking height as the starting field of a pass.
 float undiffracted_height(const SimulationState& s, int i) {
   return inside_inlet(s, i) ? 0.0f : s.HB(i);
 }
@@ -95,30 +94,6 @@ void open_water_combination(SimulationState& s) {
     s.SBD(i) = 0.0f + h2 * s.double_angle_sine_memo(i).out[0];
   }
   finish_combination(s);
-}
-
-// Inside an inlet no waves drive transport; the boundaries at the inlet's edges
-// take the waves of the beach next to them.
-void apply_inlet_rule(SimulationState& s) {
-  const int n = s.N;
-  for (int i = 2; i <= n; ++i) {
-    if (inside_inlet(s, i)) {
-      s.HBSM(i) = 0.0f;
-      s.ZBSM(i) = 0.0f;
-    }
-  }
-  for (int k = 1; k <= s.NINL; ++k) {
-    const int left_edge = s.IINLS(k);
-    if (left_edge >= 2 && left_edge <= n) {
-      s.HBSM(left_edge) = s.HBSM(left_edge - 1);
-      s.ZBSM(left_edge) = s.ZBSM(left_edge - 1);
-    }
-    const int right_edge = s.IINLE(k) + 1;
-    if (right_edge >= 2 && right_edge <= n) {
-      s.HBSM(right_edge) = s.HBSM(right_edge + 1);
-      s.ZBSM(right_edge) = s.ZBSM(right_edge + 1);
-    }
-  }
 }
 
 // Any groin, diffracting or not, buried or not.
@@ -225,7 +200,7 @@ void smooth_breaking_waves(SimulationState& s) {
     s.HBSM(i) = select(none, h(i), select(left_only, h_left, select(right_only, h_right, h_both)));
     s.ZBSM(i) = select(none, z(i), select(left_only, z_left, select(right_only, z_right, z_both)));
   }
-  if (s.inlets_present) apply_inlet_rule(s);
+  if (s.inlets_present) apply_inlet_smoothing_rule(s);
   if (s.NDB > 0) apply_breakwater_rules(s);
   for (int i = 2; i <= n; ++i) {
     s.HBD(i) = s.HBSM(i);
@@ -242,6 +217,33 @@ bool has_diffracting_structures(const SimulationState& s) {
 }
 
 }  // namespace
+
+void start_pass_field(SimulationState& s) {
+  for (int i = 1; i <= s.N + 1; ++i) {
+    const bool water = inside_inlet(s, i);
+    s.HBX(i) = water ? 0.0f : s.HB(i);
+    s.ZBX(i) = s.ZB(i);
+    s.CGX(i) = water ? 0.0f : s.CGB(i);
+  }
+}
+
+void apply_inlet_smoothing_rule(SimulationState& s) {
+  // Inside the inlet (boundaries IINLS+1..IINLE) no waves drive transport;
+  // the boundaries at its edges take the smoothed waves of the beach one cell
+  // further out, not a mean over the open water.
+  for (int k = 1; k <= s.NINL; ++k) {
+    const int left_edge = s.IINLS(k);
+    const int right_edge = s.IINLE(k) + 1;
+    for (int i = left_edge + 1; i <= right_edge - 1; ++i) {
+      s.HBSM(i) = 0.0f;
+      s.ZBSM(i) = 0.0f;
+    }
+    s.HBSM(left_edge) = s.HBSM(left_edge - 1);
+    s.ZBSM(left_edge) = s.ZBSM(left_edge - 1);
+    s.HBSM(right_edge) = s.HBSM(right_edge + 1);
+    s.ZBSM(right_edge) = s.ZBSM(right_edge + 1);
+  }
+}
 
 void diffract_waves(SimulationState& s) {
   if (has_diffracting_structures(s) && build_step_structures(s)) {

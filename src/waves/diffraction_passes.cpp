@@ -29,6 +29,7 @@
 #include <string>
 
 #include "core/messages.h"
+#include "waves/diffraction.h"
 #include "waves/diffraction_coefficient.h"
 #include "waves/linear_waves.h"
 #include "waves/step_structures.h"

@@ -13,11 +13,6 @@ inline bool diffracting_groin_code(int code) {
   return code == 1 || code == 3;
 }
 
-// Both cells beside boundary i lie in an inlet.
-inline bool inside_inlet(const SimulationState& s, int i) {
-  return i >= 2 && i <= s.N && s.INLCELL(i - 1) != 0 && s.INLCELL(i) != 0;
-}
-
 // The groin of the merged groin list standing at boundary i, or 0.
 int groin_at_boundary(const SimulationState& s, int i);
 

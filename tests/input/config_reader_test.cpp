@@ -858,6 +858,8 @@ TEST_F(ConfigTest, CurrentItemKeywordsNeedTheirEntry) {
       {"IINLS: 5\nIDREDS: 20030101", "IDREDS on line 8 comes before any IMOR line of its inlet"},
       {"IINLS: 5\nIDREDE: 20030101", "IDREDE on line 8 comes before any IMOR line of its inlet"},
       {"IINLS: 5\nDREDV: 100", "DREDV on line 8 comes before any IMOR line of its inlet"},
+      {"DRDAY: 10", "DRDAY on line 7 comes before any IINLS line"},
+      {"IINLS: 5\nDRDAY: 10", "DRDAY on line 8 comes before any IMOR line of its inlet"},
       // The events of an earlier inlet do not count for a new one.
       {"IINLS: 5\nIMOR: 1\nIINLS: 9\nIDREDS: 1",
        "IDREDS on line 10 comes before any IMOR line of its inlet"},

@@ -114,5 +114,25 @@ TEST(FinalSmoothing, NoWavesInsideAnInletAndItsEdgesTakeTheBeachWaves) {
   expect_waves(*s, {{16, 0.0}, {17, 0.0}, {15, 1.7}, {14, 1.7}, {18, 1.95}, {19, 1.95}});
 }
 
+TEST(PassField, UndiffractedWavesWithNoneAlongTheInlet) {
+  auto s = open_coast(30);
+  s->NINL = 1;
+  s->IINLS(1) = 15;
+  s->IINLE(1) = 17;
+  for (int c = 15; c <= 17; ++c) s->INLCELL(c) = 1;
+  for (int i = 1; i <= 31; ++i) {
+    s->HB(i) = 1.0f + 0.01f * static_cast<float>(i);
+    s->ZB(i) = 0.002f * static_cast<float>(i);
+    s->CGB(i) = 3.0f + 0.1f * static_cast<float>(i);
+  }
+  start_pass_field(*s);
+  for (int i = 1; i <= 31; ++i) {
+    const bool water = i == 16 || i == 17;  // both neighbouring cells in the inlet
+    EXPECT_EQ(s->HBX(i), water ? 0.0f : s->HB(i)) << i;
+    EXPECT_EQ(s->CGX(i), water ? 0.0f : s->CGB(i)) << i;
+    EXPECT_EQ(s->ZBX(i), s->ZB(i)) << i;  // the angle is kept
+  }
+}
+
 }  // namespace
 }  // namespace lotrema
