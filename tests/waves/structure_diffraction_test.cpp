@@ -404,6 +404,35 @@ TEST(StructurePasses, BuriedBreakwaterLeavesTheOpenCoastWaves) {
   }
 }
 
+TEST(StructurePasses, NoWavesInsideAnInletBetweenDiffractingJetties) {
+  // An inlet over cells 45..47 between diffracting jetties at boundaries 45
+  // and 48, under oblique waves: no wave drives transport inside it, the
+  // edges take the waves of the beach beyond the jetties, and the beach
+  // around it has its diffracted waves.
+  StructureCoast c = straight_coast(100);
+  c.groin(45, 180.0f, 3.0f, 0.0f);
+  c.groin(48, 180.0f, 3.0f, 0.0f);
+  c.build();
+  c.s.inlets_present = true;
+  c.s.NINL = 1;
+  c.s.IINLS(1) = 45;
+  c.s.IINLE(1) = 47;
+  for (int cell = 45; cell <= 47; ++cell) c.s.INLCELL(cell) = 1;
+  c.waves(1.2f, 8.0f, 12.0f, 10.0f);
+  diffract_waves(c.s);
+  ASSERT_EQ(c.s.ERRFLAG, 0);
+  EXPECT_EQ(c.s.HBD(46), 0.0f);
+  EXPECT_EQ(c.s.HBD(47), 0.0f);
+  EXPECT_EQ(c.s.HBD(45), c.s.HBD(44));
+  EXPECT_EQ(c.s.HBD(48), c.s.HBD(49));
+  for (int i = 2; i <= 100; ++i) {
+    EXPECT_TRUE(std::isfinite(c.s.HBD(i)) && std::isfinite(c.s.ZBD(i))) << i;
+    if (i < 40 || i > 55) {
+      EXPECT_GT(c.s.HBD(i), 0.5f * c.s.HB(i)) << i;
+    }
+  }
+}
+
 TEST(StructurePasses, CoefficientThatDoesNotConvergeStopsTheStep) {
   StructureCoast c = straight_coast(80);
   c.groin(40, 200.0f, 3.0f, 0.0f);
