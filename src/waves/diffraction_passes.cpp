@@ -133,9 +133,11 @@ Side make_side(SimulationState& s, const Pass& p, int side) {
     sd.kd.passing = sd.tip.bypass + sd.permeability * (1.0f - sd.tip.bypass);
   }
   sd.iterates = p.v > sd.w;
-  const std::size_t row = static_cast<std::size_t>(sd.tip.entry - 1) * w.stride;
-  if (sd.tip.entry >= 1 && w.stride == s.N + 1 && row + w.stride <= w.kept.size())
-    sd.kept = w.kept.data() + row;
+  if (sd.tip.entry >= 1 && w.stride == s.N + 1) {
+    const std::size_t stride = static_cast<std::size_t>(w.stride);
+    const std::size_t row = static_cast<std::size_t>(sd.tip.entry - 1) * stride;
+    if (row + stride <= w.kept.size()) sd.kept = w.kept.data() + row;
+  }
   kdgoda_reference(sd.kd, s.HBX(j), Spreading{sd.tip.smax, sd.tip.spr});
 
   // Finite-length correction: an open-water gap beside a detached breakwater
