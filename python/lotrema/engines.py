@@ -58,7 +58,8 @@ rm -f started
 if [ "$status" -eq 0 ]; then
   echo "$name: done ($((end - start)) s on $host)"
 else
-  why=$(grep -m1 '^ *ERROR' console.txt || tail -n 1 console.txt)
+  why=$(grep -m1 '^ *ERROR:' console.txt || grep -m1 '^ *ERROR' console.txt ||
+        tail -n 1 console.txt)
   echo "$name: FAILED, exit status $status: $why"
 fi
 exit "$status"

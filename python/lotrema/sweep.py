@@ -431,12 +431,13 @@ def error_line(folder: Path) -> str:
     except OSError:
         return ""
     lines = [line.strip() for line in text.splitlines() if line.strip()]
-    for line in lines:
-        if line.startswith("ERROR"):
-            return line
-    for line in lines:
-        if "EXECUTION STOPPED" in line:
-            return line
+    # The fatal line ("ERROR: ..."), else the first line of an error report,
+    # else the line saying at which step the run stopped.
+    for test in (lambda t: t.startswith("ERROR:"), lambda t: t.startswith("ERROR"),
+                 lambda t: "EXECUTION STOPPED" in t):
+        for line in lines:
+            if test(line):
+                return line
     return lines[-1] if lines else ""
 
 

@@ -117,7 +117,8 @@ def _plan(args) -> int:
     spec = read_sweep(args.sweep_file)
     path = Path(args.sweep_file)
     out = Path(args.output) if args.output else path.parent / path.stem
-    plan(spec, out, copy=args.copy, replace=args.replace)
+    plan(spec, out, copy=args.copy, replace=args.replace,
+         log=lambda m: print(m, file=sys.stderr))
     print(out)
     return 0
 
