@@ -141,7 +141,7 @@ def collect(sweep_dir, cells=None, boundaries=None, log=print) -> dict:
     envelope = _envelopes(manifest, shorelines, log) if manifest.get("ensemble") else None
     if envelope is not None:
         written["envelope_csv"] = _write_envelope_csv(sweep_dir / "envelope.csv", envelope)
-    ds = _summary_dataset(manifest, rows, targets, cells, boundaries, envelope)
+    ds = _summary_dataset(manifest, rows, targets, cells, boundaries, envelope, log)
     path = sweep_dir / "summary.nc"
     ds.to_netcdf(path, mode="w", format="NETCDF4", engine="netcdf4")
     written["netcdf"] = path
@@ -237,7 +237,8 @@ def _write_envelope_csv(path: Path, envelope) -> Path:
     return path
 
 
-def _summary_dataset(manifest, rows, targets, cells, boundaries, envelope) -> xr.Dataset:
+def _summary_dataset(manifest, rows, targets, cells, boundaries, envelope,
+                     log=print) -> xr.Dataset:
     lu, vu = manifest["length_unit"], manifest["volume_unit"]
     rate = f"{vu} Julian_year-1"
     n = len(rows)
@@ -320,7 +321,16 @@ def _summary_dataset(manifest, rows, targets, cells, boundaries, envelope) -> xr
     }
     ds = xr.Dataset(data, coords=coords)
     if envelope is not None:
-        ds = ds.merge(_envelope_dataset(manifest, envelope))
+        # One array holds the designs whose cells and record times are those
+        # of the first; the others are in envelope.csv only.
+        ref = envelope[0][3]
+        alike = [e for e in envelope if e[2].shape == envelope[0][2].shape
+                 and np.array_equal(e[3]["time"].values, ref["time"].values)]
+        for e in envelope:
+            if not any(e is a for a in alike):
+                log(f"note: design {e[0]} has other cells or record times than design "
+                    f"{envelope[0][0]}: its envelope is in envelope.csv, not in summary.nc")
+        ds = ds.merge(_envelope_dataset(manifest, alike))
     now = _dt.datetime.now(_dt.timezone.utc).strftime("%Y-%m-%dT%H:%M:%SZ")
     ds.attrs = {
         "Conventions": "CF-1.8",
@@ -350,12 +360,6 @@ def _envelope_dataset(manifest, envelope) -> xr.Dataset:
     lu = manifest["length_unit"]
     ref = envelope[0][3]
     names = [e[0] for e in envelope]
-    for design, _, _, first in envelope[1:]:
-        if first.sizes != ref.sizes or not np.array_equal(first["time"].values,
-                                                          ref["time"].values):
-            # Designs with other grids or record times: each keeps its own file.
-            raise ValueError(f"design {design} has other cells or record times than design "
-                             f"{names[0]}: the envelope needs them alike")
     pct = np.stack([e[2] for e in envelope])
     groins = [e[3] for e in envelope]
     width = max((g.sizes.get("groin", 0) for g in groins), default=0)

@@ -2,9 +2,10 @@
 
 Both engines start the same small script, ``run-scenario.sh NAME``, in the
 sweep folder. It runs the program in the scenario's folder, keeps the console
-output there (``console.txt``) with the exit status (``exit_status``) and a
-few facts about the run (``run-info.txt``: host, start, end, engine job), and
-prints one line saying how it went. A scenario whose exit status is 0 is done
+output there (``console.txt``) with the exit status (``exit_status``, empty
+while the run is under way) and a few facts about the run (``run-info.txt``:
+host, start, end, seconds, engine job), and prints one line saying how it
+went. A scenario whose exit status is 0 is done
 and is never run again; any other (failed, interrupted, never started) is run
 by the next ``lotrema-sweep run``.
 
@@ -31,10 +32,12 @@ from .sweep import DONE, load_manifest, scenario_state
 RUNNER = "run-scenario.sh"
 MAX_ARRAY = 1000  # tasks per job array when the cluster does not say
 
-_RUNNER_TEXT = """#!/bin/sh
+_RUNNER_TEXT = """#!/bin/bash
 # Runs one scenario of this sweep in its own folder. Written by lotrema-sweep
 # run; started by GNU parallel or by a Slurm array task, in the sweep folder:
 #     ./run-scenario.sh SCENARIO
+# Only shell built-ins besides the program itself: on a busy machine every
+# process started costs as much as a short run's reading of its input.
 program={program}
 config={config}
 name=$1
@@ -42,21 +45,21 @@ case $name in
   ''|.*|-*|*[!A-Za-z0-9._-]*) echo "run-scenario.sh: not a scenario name: $name" >&2; exit 2 ;;
 esac
 cd "runs/$name" 2>/dev/null || {{ echo "$name: no folder runs/$name" >&2; exit 2; }}
-rm -f exit_status run-info.txt
+# An empty exit status marks a run that started and has not ended (yet).
+: > exit_status
 job=${{SLURM_ARRAY_JOB_ID:+slurm $SLURM_ARRAY_JOB_ID.$SLURM_ARRAY_TASK_ID}}
 job=${{job:-${{PARALLEL_SEQ:+parallel $PARALLEL_SEQ}}}}
-host=$(uname -n)
-start=$(date +%s)
-printf 'host %s\\nstart %s\\njob %s\\n' "$host" "$start" "$job" > started
+start=$EPOCHREALTIME
 "$program" "$config" > console.txt 2>&1
 status=$?
-end=$(date +%s)
-printf 'status %s\\nhost %s\\nstart %s\\nend %s\\nseconds %s\\njob %s\\nprogram %s\\n' \\
-  "$status" "$host" "$start" "$end" "$((end - start))" "$job" "$program" > run-info.txt
-echo "$status" > exit_status.part && mv exit_status.part exit_status
-rm -f started
+end=$EPOCHREALTIME
+ms=$(( (${{end/./}} - ${{start/./}}) / 1000 ))
+printf -v seconds '%d.%03d' $((ms / 1000)) $((ms % 1000))
+printf 'status %s\nhost %s\nstart %s\nend %s\nseconds %s\njob %s\nprogram %s\n' \
+  "$status" "$HOSTNAME" "${{start%.*}}" "${{end%.*}}" "$seconds" "$job" "$program" > run-info.txt
+echo "$status" > exit_status
 if [ "$status" -eq 0 ]; then
-  echo "$name: done ($((end - start)) s on $host)"
+  echo "$name: done ($seconds s on $HOSTNAME)"
 else
   why=$(grep -m1 '^ *ERROR:' console.txt || grep -m1 '^ *ERROR' console.txt ||
         tail -n 1 console.txt)

@@ -454,15 +454,16 @@ def read_info(folder: Path) -> dict:
 
 def scenario_state(sweep_dir: Path, scenario: dict) -> ScenarioState:
     folder = Path(sweep_dir) / scenario["folder"]
-    status = None
     try:
-        status = int((folder / "exit_status").read_text().strip())
-    except (OSError, ValueError):
-        pass
+        text = (folder / "exit_status").read_text().strip()
+    except OSError:
+        return ScenarioState(scenario["name"], NOT_RUN, None, "", {})
     info = read_info(folder)
-    if status is None:
-        state = STARTED if (folder / "started").exists() else NOT_RUN
-        return ScenarioState(scenario["name"], state, None, "", info)
+    try:
+        status = int(text)
+    except ValueError:
+        # Empty: started, and not ended (still running, or stopped from outside).
+        return ScenarioState(scenario["name"], STARTED, None, "", info)
     if status == 0:
         return ScenarioState(scenario["name"], DONE, 0, "", info)
     return ScenarioState(scenario["name"], FAILED, status, error_line(folder), info)

@@ -4,7 +4,6 @@ against single runs of the same configurations."""
 
 import csv
 import json
-import os
 import shutil
 import subprocess
 
@@ -384,7 +383,7 @@ def test_interrupted_runs_count_as_not_done(tmp_path):
     path = write_sweep(tmp_path, 'base = "base/case.cfg"\n[vary]\nK1 = [0.4, 0.6]\n')
     assert sweep_cli("plan", path).returncode == 0
     folder = tmp_path / "sweep"
-    (folder / "runs" / "K1-0.4" / "started").write_text("host x\n")
+    (folder / "runs" / "K1-0.4" / "exit_status").write_text("")
     (folder / "runs" / "K1-0.6" / "exit_status").write_text("0\n")
     status = sweep_cli("status", folder)
     assert status.returncode == 3
@@ -392,4 +391,3 @@ def test_interrupted_runs_count_as_not_done(tmp_path):
     from lotrema.engines import pending
     from lotrema.sweep import load_manifest
     assert pending(folder, load_manifest(folder)) == ["K1-0.4"]
-    os.remove(folder / "runs" / "K1-0.4" / "started")
