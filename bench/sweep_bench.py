@@ -8,8 +8,10 @@ against GNU parallel with 1, 2 and 4 job slots.
 Build the program first (cmake --build build --target lotrema). The sweep
 varies the length of the example's groins over as many values as scenarios
 are asked for. "One after another" runs the program in each scenario folder
-from a plain loop, as a user would without any engine; the parallel rows go
-through lotrema-sweep run, job log, console files and all. Every timing starts
+from a plain loop, as a user would without any engine; "by hand, 2 at once"
+runs two such loops side by side (what the machine itself gives, without an
+engine); the parallel rows go through lotrema-sweep run, job log, console
+files and all. Every timing starts
 from a freshly planned sweep. The load average of the machine is printed with
 each timing, since other work on it changes the figures.
 """
@@ -20,6 +22,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 from pathlib import Path
 
@@ -43,15 +46,24 @@ def plan(work: Path, scenarios: int, dt: float | None) -> Path:
     return work / "bench"
 
 
-def one_after_another(folder: Path) -> float:
-    runs = sorted((folder / "runs").iterdir())
-    start = time.monotonic()
+def _loop(runs) -> None:
     for run in runs:
         with open(run / "console.txt", "w") as out:
             done = subprocess.run([str(PROGRAM), "example.cfg"], cwd=run, stdout=out,
                                   stderr=subprocess.STDOUT)
         if done.returncode != 0:
             sys.exit(f"{run.name}: exit status {done.returncode}")
+
+
+def by_hand(folder: Path, loops: int) -> float:
+    """``loops`` plain loops side by side, each over its share of the runs."""
+    runs = sorted((folder / "runs").iterdir())
+    threads = [threading.Thread(target=_loop, args=(runs[k::loops],)) for k in range(loops)]
+    start = time.monotonic()
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
     return time.monotonic() - start
 
 
@@ -83,11 +95,14 @@ def main() -> None:
     results = {}
     try:
         for repeat in range(args.repeats):
-            for how in ["one after another"] + [f"parallel -j {j}" for j in jobs]:
+            for how in (["one after another", "by hand, 2 at once"]
+                        + [f"parallel -j {j}" for j in jobs]):
                 folder = plan(work, args.scenarios, args.dt)
                 load = os.getloadavg()[0]
                 if how == "one after another":
-                    seconds = one_after_another(folder)
+                    seconds = by_hand(folder, 1)
+                elif how.startswith("by hand"):
+                    seconds = by_hand(folder, 2)
                 else:
                     seconds = through_parallel(folder, int(how.rsplit(" ", 1)[1]))
                 rate = args.scenarios / seconds * 3600.0

@@ -66,16 +66,17 @@ def _parser() -> argparse.ArgumentParser:
                    help="runs at once: parallel's job slots (default: one per core), or the "
                         "job array's concurrency limit for Slurm (default: 100)")
     r.add_argument("--sshlogin", action="append", default=[], metavar="LOGIN",
-                   help="GNU parallel: run on these hosts too (as parallel --sshlogin; may be "
-                        "repeated; ':' is this machine). The sweep folder and the program "
-                        "must be at the same path on every host")
+                   help="GNU parallel: run on these hosts (as parallel's --sshlogin; repeat "
+                        "it for several; ':' is this machine). The sweep folder and the "
+                        "program must be at the same path on every host")
     r.add_argument("--program", metavar="PATH",
                    help="the lotrema program (default: build/lotrema of this checkout, else "
                         "lotrema on the PATH)")
     r.add_argument("--timeout", type=_positive, metavar="SECONDS",
                    help="GNU parallel: stop a run that takes longer (it counts as failed)")
     r.add_argument("--wait", nargs="?", const=0, type=int, metavar="SECONDS",
-                   help="Slurm: wait until the jobs have ended (at most SECONDS, if given)")
+                   help="Slurm: wait until the jobs have ended (at most SECONDS, if given; "
+                        "write it after DIR, or as --wait=SECONDS)")
 
     s = sub.add_parser("status", help="what ran, what failed, what is left",
                        description="Reads back what ran: per scenario its state, exit status "
