@@ -400,6 +400,11 @@ def load_manifest(sweep_dir) -> dict:
     manifest = json.loads(path.read_text())
     if manifest.get("lotrema_sweep") != FORMAT:
         raise ValueError(f"{path}: not a manifest this version reads")
+    # The manifest decides what is run where: nothing in it may lead out of the
+    # sweep folder or into a command.
+    if not SAFE_NAME.match(manifest.get("config", "")):
+        raise ValueError(f"{path}: the configuration name {manifest.get('config')!r} is "
+                         "not a plain file name")
     for s in manifest["scenarios"]:
         if not SAFE_NAME.match(s["name"]) or s["folder"] != f"runs/{s['name']}":
             raise ValueError(f"{path}: scenario {s['name']!r} has an unsafe name or folder")

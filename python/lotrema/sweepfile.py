@@ -42,8 +42,10 @@ from pathlib import Path
 from .cfgedit import SCALAR_KEYWORDS, EditError, Target, format_value, parse_target
 
 # Names of scenarios, folders and files that a sweep writes: safe in a shell
-# command, in a path and in a Slurm script alike.
-SAFE_NAME = re.compile(r"[A-Za-z0-9][A-Za-z0-9._-]{0,99}\Z")
+# command, in a path and in a Slurm script alike. Designs take at most 100
+# characters, so that a member's suffix (_m0001) still fits.
+SAFE_NAME = re.compile(r"[A-Za-z0-9][A-Za-z0-9._-]{0,119}\Z")
+DESIGN_NAME_LENGTH = 100
 
 DEFAULT_TIME = "01:00:00"
 DEFAULT_MEMORY = "256M"
@@ -198,7 +200,7 @@ def read_sweep(path) -> SweepSpec:
 
     named = []
     for name, table in doc.get("scenarios", {}).items():
-        if not SAFE_NAME.match(name):
+        if not SAFE_NAME.match(name) or len(name) > DESIGN_NAME_LENGTH:
             raise SweepError(f'{path.name} [scenarios.{name}]: a scenario name is made of '
                              'letters, digits, ".", "_" and "-" (starting with a letter or '
                              "digit, at most 100 characters)")
@@ -225,7 +227,8 @@ def read_sweep(path) -> SweepSpec:
                 parts = ([label] if label else []) + [_part(c) for c in row + combo]
                 designs.append(Design("_".join(parts) or "base", all_changes, label))
     names = [d.name for d in designs]
-    if len(set(names)) != len(names) or not all(SAFE_NAME.match(n) for n in names):
+    if len(set(names)) != len(names) or not all(
+            SAFE_NAME.match(n) and len(n) <= DESIGN_NAME_LENGTH for n in names):
         width = len(str(len(designs)))
         for k, d in enumerate(designs, start=1):
             d.name = f"d{k:0{width}d}"

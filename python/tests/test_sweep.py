@@ -177,6 +177,10 @@ PRWARN = [true, false]
     last = {c.text: c.value for c in spec.designs[-1].changes}
     assert last == {"HAMP": 1.2, "YNDG[1]": 110.0, "YNDG[2]": 111.0, "K1": 0.6,
                     "PRWARN": False}
+    # Names made from values that would clash (or grow too long) give way to numbers.
+    path.write_text('base = "base/case.cfg"\n[vary]\nTITLE = ["a b", "a/b", "' + "x" * 120
+                    + '"]\n')
+    assert [d.name for d in read_sweep(path).designs] == ["d1", "d2", "d3"]
 
 
 @pytest.mark.parametrize("text,message", [
