@@ -49,6 +49,10 @@ cd "runs/$name" 2>/dev/null || {{ echo "$name: no folder runs/$name" >&2; exit 2
 : > exit_status
 job=${{SLURM_ARRAY_JOB_ID:+slurm $SLURM_ARRAY_JOB_ID.$SLURM_ARRAY_TASK_ID}}
 job=${{job:-${{PARALLEL_SEQ:+parallel $PARALLEL_SEQ}}}}
+# A signal to the job (a time limit, a cancel) stops the program; the script
+# lives on long enough to record it. (A trap with a handler, not an ignored
+# signal, which the program would inherit.)
+trap 'signal=1' TERM INT HUP
 start=$EPOCHREALTIME
 "$program" "$config" > console.txt 2>&1
 status=$?
@@ -61,8 +65,12 @@ echo "$status" > exit_status
 if [ "$status" -eq 0 ]; then
   echo "$name: done ($seconds s on $HOSTNAME)"
 else
-  why=$(grep -m1 '^ *ERROR:' console.txt || grep -m1 '^ *ERROR' console.txt ||
-        tail -n 1 console.txt)
+  if [ "$status" -gt 128 ]; then
+    why="stopped by signal $((status - 128)) (a time limit, or stopped from outside)"
+  else
+    why=$(grep -m1 '^ *ERROR:' console.txt || grep -m1 '^ *ERROR' console.txt ||
+          tail -n 1 console.txt)
+  fi
   echo "$name: FAILED, exit status $status: $why"
 fi
 exit "$status"

@@ -471,4 +471,8 @@ def scenario_state(sweep_dir: Path, scenario: dict) -> ScenarioState:
         return ScenarioState(scenario["name"], STARTED, None, "", info)
     if status == 0:
         return ScenarioState(scenario["name"], DONE, 0, "", info)
-    return ScenarioState(scenario["name"], FAILED, status, error_line(folder), info)
+    why = error_line(folder)
+    if status > 128 and not why.startswith("ERROR"):
+        why = (f"stopped by signal {status - 128} (a time limit, or stopped from outside)"
+               + (f"; last line: {why}" if why else ""))
+    return ScenarioState(scenario["name"], FAILED, status, why, info)

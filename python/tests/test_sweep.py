@@ -4,6 +4,7 @@ against single runs of the same configurations."""
 
 import csv
 import json
+import os
 import shutil
 import subprocess
 
@@ -395,3 +396,32 @@ def test_interrupted_runs_count_as_not_done(tmp_path):
     from lotrema.engines import pending
     from lotrema.sweep import load_manifest
     assert pending(folder, load_manifest(folder)) == ["K1-0.4"]
+
+
+def _processes_in(folder):
+    """Ids of the processes working in a folder (from /proc)."""
+    found = []
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                if os.readlink(f"/proc/{entry}/cwd").startswith(str(folder)):
+                    found.append(int(entry))
+            except OSError:
+                pass
+    return found
+
+
+def test_a_run_over_its_time_limit_is_stopped_and_recorded(program, tmp_path):
+    if shutil.which("parallel") is None:
+        pytest.skip("GNU parallel is not installed (apt-get install parallel)")
+    # 2000 cells for five years in steps of an hour: far longer than a second.
+    make_base(tmp_path, Case(cells=2000, start=20000101, end=20050101, dt=1.0, dtsave=720.0))
+    path = write_sweep(tmp_path, 'base = "base/case.cfg"\n[vary]\nK1 = [0.4]\n')
+    assert sweep_cli("plan", path).returncode == 0
+    folder = tmp_path / "sweep"
+    done = sweep_cli("run", folder, "--timeout", "1", timeout=120)
+    assert done.returncode == 1
+    assert "K1-0.4: FAILED, exit status 143: stopped by signal 15" in done.stdout
+    status = sweep_cli("status", folder)
+    assert "exit status 143: stopped by signal 15 (a time limit" in status.stdout
+    assert _processes_in(folder / "runs") == []
