@@ -149,11 +149,11 @@ def _overlap(a: Target, b: Target) -> bool:
 
 def _value_text(value) -> str:
     if isinstance(value, list):
-        return "+".join(_value_text(v) for v in value)
+        return "-".join(_value_text(v) for v in value)
     if isinstance(value, bool):
         return "T" if value else "F"
     text = repr(value) if isinstance(value, float) else str(value)
-    return re.sub(r"[^A-Za-z0-9.+-]", "_", text).strip("_") or "x"
+    return re.sub(r"[^A-Za-z0-9.-]", "_", text).strip("_") or "x"
 
 
 def _part(change: Change) -> str:
