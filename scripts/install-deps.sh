@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Installs the build and test tools from Debian's packages when they are missing:
-# the C++ tool chain and test libraries, and the Python companion's packages
-# (for Debian's interpreter, /usr/bin/python3).
+# the C++ tool chain and test libraries, the Python companion's packages (for
+# Debian's interpreter, /usr/bin/python3), and the engines that sweeps run on:
+# GNU parallel, and Slurm with munge (the tests start a one-node cluster).
 set -euo pipefail
 packages=(cmake g++ make libgtest-dev libbenchmark-dev
-          python3 python3-numpy python3-xarray python3-matplotlib python3-netcdf4 python3-pytest)
+          python3 python3-numpy python3-xarray python3-matplotlib python3-netcdf4 python3-pytest
+          parallel slurm-wlm munge)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

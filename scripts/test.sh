@@ -12,8 +12,9 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j"$jobs"
 (cd build && ctest --output-on-failure -j"$jobs")
 
-echo "== Python companion (reader, plots, export) on the Release program"
-(cd python && MPLBACKEND=Agg /usr/bin/python3 -m pytest -q)
+echo "== Python companion (reader, plots, export, sweeps) on the Release program"
+# -rs prints the reason of every skipped test (a Slurm cluster that cannot start here).
+(cd python && MPLBACKEND=Agg /usr/bin/python3 -m pytest -q -rs)
 
 echo "== Debug build with AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DLOTREMA_SANITIZE=ON >/dev/null

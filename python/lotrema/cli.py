@@ -5,10 +5,12 @@ from __future__ import annotations
 import argparse
 import sys
 import warnings
+from pathlib import Path
 
 from ._version import __version__
 
 PLOT_NAMES = ("shoreline", "change", "timestack", "transport", "inlets")
+ENVELOPE_NAMES = ("envelope", "envelope_time")
 
 
 def _warnings_to_stderr(program: str) -> None:
@@ -41,47 +43,66 @@ def _split(text: str | None) -> list[str] | None:
     return [t for t in (p.strip() for p in text.replace(",", " ").split()) if t]
 
 
+def _is_sweep(path: str) -> bool:
+    p = Path(path)
+    return (p.is_dir() and (p / "manifest.json").is_file()) or p.suffix == ".nc"
+
+
 def plot_main(argv=None) -> int:
     parser = argparse.ArgumentParser(
         prog="lotrema-plot",
         description="Pictures of a Lotrema run: shoreline positions, shoreline change, a time "
-                    "stack of the change, transport along the coast and inlet volumes.")
+                    "stack of the change, transport along the coast and inlet volumes. Given "
+                    "a sweep folder (or its summary.nc), the envelope of its ensemble: the "
+                    "median and 5 to 95 percent range of the shoreline over the members.")
     _common(parser)
     parser.add_argument("--dates", metavar="DATES",
                         help="records to draw, nearest to these dates (YYYYMMDD or YYYY-MM-DD, "
                              "separated by commas); default: the start, the end and three "
-                             "records between")
+                             "records between (envelope: the end)")
     parser.add_argument("--cells", metavar="FIRST:LAST",
-                        help="cell range to draw, both included (default: all cells)")
-    parser.add_argument("--plots", metavar="NAMES", default=",".join(PLOT_NAMES),
+                        help="cell range to draw, both included (default: all cells); for "
+                             "envelope_time one cell, or the range to take the cell of the "
+                             "widest envelope from")
+    parser.add_argument("--plots", metavar="NAMES",
                         help=f"plots to make (default: {','.join(PLOT_NAMES)}; inlets only "
-                             "when the run has inlets)")
+                             f"when the run has inlets; for a sweep: {','.join(ENVELOPE_NAMES)})")
     parser.add_argument("--format", metavar="FORMATS", default="png,svg",
                         help="file formats (default: png,svg)")
     args = parser.parse_args(argv)
     _warnings_to_stderr(parser.prog)
-    which = _split(args.plots)
-    unknown = [w for w in which if w not in PLOT_NAMES]
+    sweep = _is_sweep(args.run)
+    names = ENVELOPE_NAMES if sweep else PLOT_NAMES
+    which = _split(args.plots) if args.plots is not None else list(names)
+    unknown = [w for w in which if w not in names]
     if unknown:
-        parser.error(f"unknown plot {', '.join(unknown)} (choose from {', '.join(PLOT_NAMES)})")
+        parser.error(f"unknown plot {', '.join(unknown)} (choose from {', '.join(names)})")
     formats = _split(args.format)
     bad = [f for f in formats if f not in ("png", "svg", "pdf")]
     if bad:
         parser.error(f"unknown format {', '.join(bad)} (choose from png, svg, pdf)")
     try:
         from . import plots
-        from .inlets import read_inlets
-        from .reader import dataset, open_run
 
-        run = open_run(args.run, args.run_dir)
-        ds = dataset(run)
-        inlets = read_inlets(args.run, args.run_dir) if "inlets" in which else None
-        if "inlets" in which and inlets is None and args.plots != ",".join(PLOT_NAMES):
-            print(f"{parser.prog}: note: the run has no inlet volume files; no inlet plot",
-                  file=sys.stderr)
-        prefix = args.output if args.output is not None else _default_prefix(run)
-        written = plots.make_plots(ds, inlets, prefix, which, formats, _split(args.dates),
-                                   args.cells)
+        if sweep:
+            summary = plots.read_summary(args.run)
+            where = Path(args.run) if Path(args.run).is_dir() else Path(args.run).parent
+            prefix = args.output if args.output is not None else str(where / "summary_")
+            written = plots.make_envelope_plots(summary, prefix, which, formats,
+                                                _split(args.dates), args.cells)
+        else:
+            from .inlets import read_inlets
+            from .reader import dataset, open_run
+
+            run = open_run(args.run, args.run_dir)
+            ds = dataset(run)
+            inlets = read_inlets(args.run, args.run_dir) if "inlets" in which else None
+            if "inlets" in which and inlets is None and args.plots is not None:
+                print(f"{parser.prog}: note: the run has no inlet volume files; no inlet plot",
+                      file=sys.stderr)
+            prefix = args.output if args.output is not None else _default_prefix(run)
+            written = plots.make_plots(ds, inlets, prefix, which, formats, _split(args.dates),
+                                       args.cells)
     except (OSError, ValueError) as e:
         print(f"{parser.prog}: error: {e}", file=sys.stderr)
         return 1

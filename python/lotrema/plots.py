@@ -329,3 +329,150 @@ def make_plots(ds: xr.Dataset, inlets: xr.Dataset | None, prefix: str, which=PLO
             raise ValueError(f'unknown plot "{name}" (choose from {", ".join(PLOTS)})')
         written += save(fig, prefix, name, formats)
     return written
+
+
+# ---------------------------------------------------------------------------
+# Ensemble envelopes of a sweep
+# ---------------------------------------------------------------------------
+
+ENVELOPE_PLOTS = ("envelope", "envelope_time")
+
+
+def read_summary(path) -> xr.Dataset:
+    """The summary of a sweep (summary.nc), from the file or its sweep folder."""
+    path = Path(path)
+    if path.is_dir():
+        if not (path / "manifest.json").is_file():
+            raise ValueError(f"{path} is not a sweep folder (no manifest.json)")
+        path = path / "summary.nc"
+        if not path.is_file():
+            raise FileNotFoundError(f"{path.parent}: no summary yet; make it with "
+                                    f"lotrema-sweep collect {path.parent}")
+    ds = xr.load_dataset(path, engine="netcdf4")
+    if "lotrema_sweep_summary" not in ds.attrs:
+        raise ValueError(f"{path.name} is not the summary of a sweep")
+    return ds
+
+
+def _envelope_of(summary: xr.Dataset) -> xr.Dataset:
+    if "shoreline_percentile" not in summary:
+        raise ValueError("the sweep has no ensemble, so there is no envelope to draw")
+    return summary
+
+
+def _design_colours(count: int):
+    return matplotlib.colormaps["tab10"](np.arange(count) % 10)
+
+
+def _band(summary, k, i=None):
+    """(5th, 50th, 95th) percentile arrays of design k (at record i, or all)."""
+    pct = summary["shoreline_percentile"].values[k]
+    levels = list(summary["percentile"].values)
+    rows = [pct[levels.index(p)] for p in (5.0, 50.0, 95.0)]
+    return rows if i is None else [r[i] for r in rows]
+
+
+def plot_envelope(summary: xr.Dataset, dates=None, cells=None) -> Figure:
+    """Shoreline position along the coast over the ensemble members of each
+    design: the median and the 5 to 95 percent range, at the last record
+    (or the records nearest the given dates), over the initial shoreline,
+    with each design's groins."""
+    summary = _envelope_of(summary)
+    n = summary.sizes["cell"]
+    first, last = parse_cells(cells, n)
+    lf = summary.attrs["length_factor"]
+    unit = summary.attrs["length_unit"]
+    x = summary["x"].values[first - 1:last] / lf
+    xb = summary["x_boundary"].values / lf
+    times = summary["time"].values
+    picks = record_indices(times, dates) if dates else [len(times) - 1]
+    designs = [str(d) for d in summary["ensemble_design"].values]
+    used = summary["members_used"].values
+    colours = _design_colours(len(designs))
+    fig = Figure(figsize=(10, 4.2 * len(picks) + 0.6), layout="constrained")
+    axes = np.atleast_1d(fig.subplots(len(picks), 1, sharex=True, squeeze=False)[:, 0])
+    initial = _band(summary, 0, 0)[1][first - 1:last]
+    for ax, i in zip(axes, picks):
+        ax.plot(x, initial, color="black", linewidth=1.0,
+                label=f"initial, {date_label(times[0])}")
+        low_all, high_all = [initial], [initial]
+        for k, (name, colour) in enumerate(zip(designs, colours)):
+            p5, p50, p95 = (a[first - 1:last] for a in _band(summary, k, i))
+            ax.fill_between(x, p5, p95, color=colour, alpha=0.25, linewidth=0)
+            ax.plot(x, p50, color=colour, linewidth=1.5,
+                    label=f"{name}: median, 5–95 % ({used[k]} members)")
+            low_all.append(p5)
+            high_all.append(p95)
+        gx = summary["groin_x"].values / lf
+        gy = summary["groin_tip_y"].values
+        inside = np.isfinite(gx) & (gx >= xb[first - 1]) & (gx <= xb[last])
+        low = float(np.nanmin(np.concatenate(low_all)))
+        high = float(np.nanmax(np.concatenate(high_all + [gy[inside]])))
+        margin = 0.08 * max(high - low, 1.0)
+        landward = low - margin
+        # Longest groins first, so that a shorter one of another design stays in sight.
+        tips = sorted(((gy[k, j], gx[k, j], k) for k in range(len(designs))
+                       for j in range(gx.shape[1]) if inside[k, j]), reverse=True)
+        for z, (tip, gxk, k) in enumerate(tips):
+            ax.vlines([gxk], landward, [tip], colors=[colours[k]], linewidth=1.6, zorder=3 + z)
+            ax.plot([gxk], [tip], "o", color=colours[k], markersize=3.5, zorder=3 + z)
+        ax.set_ylim(landward, high + margin)
+        ax.set_xlim(xb[first - 1], xb[last])
+        ax.set_ylabel(f"Shoreline position ({unit})")
+        ax.set_title(f"Shoreline on {date_label(times[i])} over the ensemble members, "
+                     "with each design's groins")
+        ax.grid(True, alpha=0.3)
+        ax.legend(loc="best", fontsize="small")
+    axes[-1].set_xlabel(f"Alongshore distance ({unit})")
+    return fig
+
+
+def plot_envelope_time(summary: xr.Dataset, cells=None) -> Figure:
+    """Shoreline change since the start at one cell over time: median and 5
+    to 95 percent range of each design. The cell is the one given
+    (``cells`` = "40" or "40:40"), else the one of the widest range at the end
+    within the given cell range."""
+    summary = _envelope_of(summary)
+    n = summary.sizes["cell"]
+    if cells and ":" not in cells:
+        cells = f"{cells}:{cells}"
+    first, last = parse_cells(cells, n)
+    if first == last:
+        cell = first
+    else:
+        spread = np.max(summary["shoreline_percentile"].sel(percentile=95.0).values[:, -1]
+                        - summary["shoreline_percentile"].sel(percentile=5.0).values[:, -1],
+                        axis=0)
+        cell = first + int(np.argmax(spread[first - 1:last]))
+    unit = summary.attrs["length_unit"]
+    times = summary["time"].values
+    designs = [str(d) for d in summary["ensemble_design"].values]
+    fig = Figure(figsize=(10, 5), layout="constrained")
+    ax = fig.add_subplot()
+    for k, (name, colour) in enumerate(zip(designs, _design_colours(len(designs)))):
+        p5, p50, p95 = (a[:, cell - 1] - a[0, cell - 1] for a in _band(summary, k))
+        ax.fill_between(times, p5, p95, color=colour, alpha=0.25, linewidth=0)
+        ax.plot(times, p50, color=colour, linewidth=1.5, label=f"{name}: median, 5–95 %")
+    ax.axhline(0.0, color="black", linewidth=0.6)
+    ax.xaxis.set_major_formatter(mdates.ConciseDateFormatter(ax.xaxis.get_major_locator()))
+    ax.set_xlabel("Date")
+    ax.set_ylabel(f"Shoreline change ({unit})")
+    ax.set_title(f"Shoreline change at cell {cell} over the ensemble members "
+                 "(accretion +, erosion −)")
+    ax.grid(True, alpha=0.3)
+    ax.legend(loc="best", fontsize="small")
+    return fig
+
+
+def make_envelope_plots(summary: xr.Dataset, prefix: str, which=ENVELOPE_PLOTS,
+                        formats=("png", "svg"), dates=None, cells=None) -> list[Path]:
+    written = []
+    for name in which:
+        if name == "envelope":
+            fig = plot_envelope(summary, dates, cells)
+        elif name == "envelope_time":
+            fig = plot_envelope_time(summary, cells)
+        else:
+            raise ValueError(f'unknown plot "{name}" (choose from {", ".join(ENVELOPE_PLOTS)})')
+        written += save(fig, prefix, name, formats)
+    return written

@@ -482,7 +482,12 @@ void ConfigReader::dredged_volume() {
   if (st != FreeStatus::Ok) return;
   if (s.DRDAY == 0.0f) fail(line_tag("DREDV") + " needs a non-zero DRDAY line before it");
   // Volume spread evenly over the duration: the volume removed per time step.
+  // The step is the DT read so far: before the DT line the rate is 0, which
+  // is kept, but said, since the event would otherwise dredge nothing unseen.
   event.rate = volume / s.DRDAY / 24.0f * s.DT;
+  if (s.DT <= 0.0f && volume != 0.0f)
+    console_line(s, "WARNING: ", line_tag("DREDV"),
+                 " comes before the DT line: its dredging rate is 0; put DT first");
 }
 
 void ConfigReader::append_equilibrium(std::string_view keyword, OneBased<float, kMaxInlets>& table,

@@ -173,6 +173,12 @@ void setup_bypass_operation(SimulationState& s, int k) {
                  " starts at a time step but ends on a date.");
   }
   if (end < start) bypass_error(s, k, " ENDS BEFORE IT STARTS.", " ends before it starts.");
+  // The shoreline of an inlet cell is not moved by the transport: sand placed
+  // there would vanish on every step with waves.
+  for (int c = s.IBPS(k); c <= s.IBPE(k); ++c) {
+    if (s.INLCELL(c) != 0)
+      bypass_error(s, k, " PLACES SAND ON AN INLET CELL.", " places sand on an inlet cell.");
+  }
 
   // Volume per hour to m3 per hour per metre of the placement length.
   float length = 0.0f;

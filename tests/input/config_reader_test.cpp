@@ -827,11 +827,17 @@ TEST_F(ConfigTest, DredgedVolumeUsesTheValuesKnownAtItsLine) {
   ASSERT_TRUE(read(without(base(), "DT") + inlet + "DRDAY: 5\nDREDV: 1000\nDT: 2\n"));
   EXPECT_EQ(s->dredge(1, 2).rate, 0.0f);  // DT still 0 at the DREDV line
   EXPECT_EQ(s->NDRED(1), 2);
+  // ... which the console says, since that event then dredges nothing.
+  EXPECT_NE(console.str().find("WARNING: DREDV on line"), std::string::npos) << console.str();
+  EXPECT_NE(console.str().find("comes before the DT line: its dredging rate is 0; put DT first"),
+            std::string::npos);
+  console.str("");
 
   s = std::make_unique<SimulationState>();
   s->console = &console;
   ASSERT_TRUE(read(base() + inlet + "DRDAY: 5\nDREDV: 1200\nDRDAY: 1\n"));
   EXPECT_EQ(s->dredge(1, 2).rate, 10.0f);  // 1200 / 5 / 24 x 1
+  EXPECT_EQ(console.str().find("WARNING"), std::string::npos);
 
   // Each inlet numbers its own events.
   s = std::make_unique<SimulationState>();

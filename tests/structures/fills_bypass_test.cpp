@@ -350,9 +350,14 @@ TEST(BypassSetup, FaultsStopTheRunAfterTheEarlierOperationsChecks) {
       {3, 20000201, 1, 2,
        error_text("ERROR. Bypass operation 2 starts at a time step but ends on a date."),
        "  ERROR. BYPASS OPERATION 2 STARTS AT A TIME STEP BUT ENDS ON A DATE."},
+      // Sand on an inlet cell would never move the shoreline there.
+      {20000201, 20000301, 24, 26,
+       error_text("ERROR. Bypass operation 2 places sand on an inlet cell."),
+       "  ERROR. BYPASS OPERATION 2 PLACES SAND ON AN INLET CELL."},
   };
   for (const auto& c : cases) {
     Tables u(30, 10.0f, 24.0f);
+    u.s->INLCELL(25) = 1;  // an inlet cell
     u.bypass(19991201, 20000110, 1, 1, 36.0);  // warned about: starts before the run
     u.bypass(c.start, c.end, c.first, c.last, 36.0);
     EXPECT_EQ(u.fatal_line(), c.fatal) << c.start << " " << c.first;
