@@ -81,12 +81,6 @@ float tip_direction(const KdgodaTip& tip, float d, float e) {
   return phi;
 }
 
-float tanh_from_exp(float x) {
-  const float t = std::exp(-2.0f * std::fabs(x));
-  const float r = (1.0f - t) / (1.0f + t);
-  return std::copysign(r, x);
-}
-
 namespace {
 
 // Weight of the previous value in the relaxation of iteration n (n > 4).
@@ -104,7 +98,7 @@ namespace {
 inline float new_coefficient(const KdgodaTip& tip, float phi) {
   float theta_r = (tip.side == 2) ? tip.theta - phi : phi - tip.theta;
   if (theta_r > 6.0f) theta_r = 6.0f;
-  float kn = std::sqrt((1.0f + tanh_from_exp(theta_r * tip.r)) / 2.0f);
+  float kn = std::sqrt((1.0f + std::tanh(theta_r * tip.r)) / 2.0f);
   if (tip.groin) {
     // Energy passing through the permeable groin or around its tip reaches
     // its lee undiffracted.
@@ -203,13 +197,10 @@ void kdgoda_first_batch(const KdgodaTip& tip, const float* d, const float* ys, i
       float theta_r = select(side1, folded - theta, theta - folded);
       theta_r = select(theta_r > 6.0f, 6.0f, theta_r);
       x[j] = theta_r * r;
-      t[j] = -2.0f * std::fabs(x[j]);
     }
-    for (int j = 0; j < m; ++j) t[j] = std::exp(t[j]);
+    for (int j = 0; j < m; ++j) t[j] = std::tanh(x[j]);
     for (int j = 0; j < m; ++j) {
-      // tanh_from_exp, then the coefficient.
-      const float tanh_x = std::copysign((1.0f - t[j]) / (1.0f + t[j]), x[j]);
-      const float kn = std::sqrt((1.0f + tanh_x) / 2.0f);
+      const float kn = std::sqrt((1.0f + t[j]) / 2.0f);
       const float passed = std::sqrt(kn * kn * (1.0f - passing) + passing);
       const float kg = select(groin, passed, kn);
       kj[j] = kg;

@@ -17,13 +17,6 @@ struct Spreading {
 // shore. The height and celerity of the wave do not enter.
 Spreading SMAXGO(const SimulationState& s, float h);
 
-// The hyperbolic tangent, formed from the exponential like the hyperbolic sine
-// of REFSHO: (1 - e^-2|x|) / (1 + e^-2|x|) with the sign of x. Its absolute
-// error stays within 2.5e-7, which is all that 1 + tanh(x) in the diffraction
-// coefficient can use (the library's tanh goes through expm1 and costs
-// several times as much; it is the largest single cost of the diffraction).
-float tanh_from_exp(float x);
-
 // One tip as KDGODA sees it.
 struct KdgodaTip {
   int side = 1;          // 1: the tip bounds its interval on the left; 2: on the right

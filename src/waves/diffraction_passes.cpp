@@ -166,10 +166,9 @@ Side make_side(SimulationState& s, const Pass& p, int side) {
 // the breaker line at an offset from the breaking point; towards the
 // breakwater's other end (the offset a fraction q of the breakwater's length)
 // the shadow of this tip overlaps the one of the other tip.
-// The breaking point lies landward of the tip (E > 0), so the direction of
-// the line to it is not folded: phi = atan(D/E), and tan phi is D/E itself.
-float finite_length_correction(const Side& sd, const KdgodaResult& r, float d, float k) {
-  const float tan_phi = d / r.e;
+// phi and E are those of the last iteration of the coefficient.
+float finite_length_correction(const Side& sd, const KdgodaResult& r, float k) {
+  const float tan_phi = std::tan(r.phi);
   const float o = sd.side == 1 ? (tan_phi - sd.tan_theta) * r.e : (sd.tan_theta - tan_phi) * r.e;
   float q = sd.bw_length > 0.0f ? o / sd.bw_length : 0.0f;
   q = std::clamp(q, -1.0f, 1.0f);
@@ -240,7 +239,7 @@ bool coefficient_at(SimulationState& s, const Side& sd, int i) {
     k = (1.0f - ratio) + k * ratio;
     (*sd.W)(i) = ratio;
   }
-  if (sd.iterates && sd.finite && r.e > 0.0f) k = finite_length_correction(sd, r, (*sd.D)(i), k);
+  if (sd.iterates && sd.finite && r.e > 0.0f) k = finite_length_correction(sd, r, k);
   K(i) = k;
   return true;
 }

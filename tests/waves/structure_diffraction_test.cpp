@@ -71,20 +71,6 @@ KdgodaTip tip_at(int side, float hb, float theta) {
   return t;
 }
 
-TEST(DiffractionCoefficient, HyperbolicTangentFromTheExponential) {
-  // Against the library's tanh in double precision over the range the
-  // coefficient meets (|theta_r Smax/SPR| up to about 20) and beyond.
-  double worst = 0.0;
-  for (float x = -30.0f; x <= 30.0f; x += 0.000731f) {
-    worst = std::max(worst, std::abs(double(tanh_from_exp(x)) - std::tanh(double(x))));
-  }
-  EXPECT_LT(worst, 2.5e-7);
-  EXPECT_EQ(tanh_from_exp(0.0f), 0.0f);
-  EXPECT_EQ(tanh_from_exp(50.0f), 1.0f);
-  EXPECT_EQ(tanh_from_exp(-50.0f), -1.0f);
-  EXPECT_TRUE(std::isnan(tanh_from_exp(std::numeric_limits<float>::quiet_NaN())));
-}
-
 TEST(DiffractionCoefficient, GeometricShadowLineGivesTheSquareRootOfOneHalf) {
   // Normal waves and a boundary straight behind the tip, on either side of the
   // structure: the line to the breaking point is the shadow line whatever the
