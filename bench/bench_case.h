@@ -1,7 +1,7 @@
 // Deterministic generator of the large benchmark case: 4000 cells of 50 m, five
 // years of 3-hourly waves at three stations (a seasonal cycle plus storms), 20
 // non-diffracting groins and one seawall, DT 1 h, DTSAVE 720 h; and of its
-// variant with two inlets.
+// variants with two inlets, or with diffracting groins and detached breakwaters.
 #pragma once
 
 #include <cmath>
@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 
 namespace lotrema::bench {
@@ -92,10 +93,55 @@ inline std::string bench_inlet_lines() {
          "IMOR: 6\nIDREDS: 20030101\nIDREDE: 20031231\nDRDAY: 365\nDREDV: 20000\n";
 }
 
-// Writes the configuration "bench.cfg" and its data files into dir; returns the
-// configuration's path. With inlets the configuration is "bench_inlets.cfg"
-// (print file bench_inlets.prt): the same coast with two inlets.
-inline std::string write_bench_case(const std::filesystem::path& dir, bool inlets = false) {
+// Diffracting structures added to the case: diffracting groins reaching 80 m
+// beyond the initial shoreline to 3 m depth, 80 cells (4 km) apart from cell
+// 2100 on; detached breakwaters of 10 cells (500 m) 200 m off the initial
+// shoreline in 3.5 m of water, 70 cells apart from cell 3300 on, whose
+// transmission is computed (method 2) with an hourly semidiurnal tide.
+struct BenchOptions {
+  bool inlets = false;  // the two inlets of bench_inlet_lines
+  int groins = 0;       // diffracting groins, at most 10
+  int breakwaters = 0;  // detached breakwaters, at most 10
+  int end_date = 0;     // SIMDATE; 0 for the full five years
+};
+
+inline void write_bench_tide(const std::filesystem::path& file) {
+  std::FILE* f = std::fopen(file.string().c_str(), "w");
+  for (int hour = 0; hour < 360; ++hour) {
+    const double amplitude = 0.5 + 0.25 * std::cos(2.0 * M_PI * hour / 360.0);
+    std::fprintf(f, "200101%02d %04d %6.2f\n", 1 + hour / 24, (hour % 24) * 100,
+                 amplitude * std::cos(2.0 * M_PI * hour / 12.0));
+  }
+  std::fclose(f);
+}
+
+inline void write_bench_structures(std::ostream& c, const std::filesystem::path& dir,
+                                   const BenchOptions& st) {
+  for (int g = 0; g < st.groins && g < 10; ++g) {
+    const int cell = 2100 + 80 * g;
+    const double edge = (bench_shoreline(cell - 1) + bench_shoreline(cell)) / 2.0;
+    c << "IXDG: " << cell << "\nYDG: " << edge + 80.0 << "\nDDG: 3.0\nPDG: 0.1\n";
+  }
+  for (int b = 0; b < st.breakwaters && b < 10; ++b) {
+    const int first = 3300 + 70 * b, second = first + 10;
+    const double y = (bench_shoreline(first) + bench_shoreline(second - 1)) / 2.0 + 200.0;
+    c << "DBI1: " << first << "\nDBY1: " << y << "\nDBDEP1: 3.5\nDBI2: " << second
+      << "\nDBY2: " << y << "\nDBDEP2: 3.5\n"
+      << "KTMETDB: 2\nHDB: 3.5\nBDB: 4.0\nSSDB: 0.5\nSHSDB: 0.5\n";
+  }
+  if (st.breakwaters > 0) {
+    write_bench_tide(dir / "bench_tide.dat");
+    c << "WLFILE: 360, bench_tide.dat\nDTWL: 1.0\n";
+  }
+}
+
+// Writes the configuration and its data files into dir; returns the
+// configuration's path: "bench.cfg" for the case as it is, "bench_inlets.cfg"
+// (print file bench_inlets.prt) with the two inlets, "bench_structures.cfg"
+// (bench_structures.prt) with diffracting structures. The options may also end
+// the run early.
+inline std::string write_bench_case(const std::filesystem::path& dir,
+                                    const BenchOptions& options = {}) {
   std::filesystem::create_directories(dir);
   {
     std::ofstream f(dir / "bench_shoreline.dat");
@@ -110,7 +156,9 @@ inline std::string write_bench_case(const std::filesystem::path& dir, bool inlet
   write_bench_waves(dir / "bench_waves_1.dat", 11, 6.0, 1.0);
   write_bench_waves(dir / "bench_waves_2.dat", 22, 0.0, 1.1);
   write_bench_waves(dir / "bench_waves_3.dat", 33, -5.0, 0.9);
-  const std::string name = inlets ? "bench_inlets" : "bench";
+  const bool structures = options.groins > 0 || options.breakwaters > 0;
+  const std::string name =
+      options.inlets ? "bench_inlets" : (structures ? "bench_structures" : "bench");
   std::ofstream c(dir / (name + ".cfg"));
   c << "LOTREMA:\nTITLE: Benchmark coast of 200 km\n"
     << "PRFILE: " << name << ".prt\nINIFILE: bench_shoreline.dat\n"
@@ -119,7 +167,8 @@ inline std::string write_bench_case(const std::filesystem::path& dir, bool inlet
     << "WAVEID: 3500, 12.0, " << records << ", bench_waves_3.dat\n"
     << "LOTUNITS: (m)\nWAVUNITS: (m)\nX0: 0.0\nAZIMUTH: 180.0\n"
     << "NX: " << kCells << "\nDX: " << kCellWidth << "\n"
-    << "SIMDATS: " << kStartYear << "0101\nSIMDATE: " << kStartYear + kYears << "0101\n"
+    << "SIMDATS: " << kStartYear << "0101\nSIMDATE: "
+    << (options.end_date > 0 ? options.end_date : (kStartYear + kYears) * 10000 + 101) << "\n"
     << "DT: 1.0\nDTSAVE: 720.0\nPRWARN: F\nISMOOTH: 11\nIREG: 0\n"
     << "K1: 0.5\nK2: 0.25\nD50: 0.25\nBERMHT: 1.5\nDCLOS: 7.0\nLBCTYPE: 0\nRBCTYPE: 0\n";
   for (int g = 0; g < 20; ++g) {
@@ -127,7 +176,8 @@ inline std::string write_bench_case(const std::filesystem::path& dir, bool inlet
     c << "IXNDG: " << cell << "\nYNDG: " << bench_shoreline(cell) + 40.0 << "\nPNDG: 0.1\n";
   }
   c << "ISWBEG: 3000\nISWEND: 3200\nSWY1: 150.0\nSWY2: 150.0\n";
-  if (inlets) c << bench_inlet_lines();
+  if (options.inlets) c << bench_inlet_lines();
+  write_bench_structures(c, dir, options);
   return (dir / (name + ".cfg")).string();
 }
 

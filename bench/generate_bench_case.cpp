@@ -1,17 +1,29 @@
-// Writes the large benchmark case into a folder: generate_bench_case DIR
-// [inlets]. With "inlets" the folder also gets bench_inlets.cfg, the same
-// coast with two inlets.
+// Writes the large benchmark case into a folder:
+//   generate_bench_case DIR                        bench.cfg
+//   generate_bench_case DIR inlets                 also bench_inlets.cfg, with two inlets
+//   generate_bench_case DIR GROINS BREAKWATERS     bench_structures.cfg, with up to 10
+//                                                  diffracting groins and 10 breakwaters
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "bench_case.h"
 
 int main(int argc, char** argv) {
-  if (argc != 2 && !(argc == 3 && std::strcmp(argv[2], "inlets") == 0)) {
-    std::fprintf(stderr, "usage: generate_bench_case DIR [inlets]\n");
+  const bool inlets = argc == 3 && std::strcmp(argv[2], "inlets") == 0;
+  if (argc != 2 && !inlets && argc != 4) {
+    std::fprintf(stderr, "usage: generate_bench_case DIR [inlets | GROINS BREAKWATERS]\n");
     return 2;
   }
+  if (argc == 4) {
+    lotrema::bench::BenchOptions st;
+    st.groins = std::atoi(argv[2]);
+    st.breakwaters = std::atoi(argv[3]);
+    std::printf("%s\n", lotrema::bench::write_bench_case(argv[1], st).c_str());
+    return 0;
+  }
   std::printf("%s\n", lotrema::bench::write_bench_case(argv[1]).c_str());
-  if (argc == 3) std::printf("%s\n", lotrema::bench::write_bench_case(argv[1], true).c_str());
+  if (inlets)
+    std::printf("%s\n", lotrema::bench::write_bench_case(argv[1], {.inlets = true}).c_str());
   return 0;
 }

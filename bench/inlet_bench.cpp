@@ -18,7 +18,7 @@ namespace {
 
 void BM_InletStep(benchmark::State& st) {
   const auto dir = std::filesystem::temp_directory_path() / "lotrema-bench-case";
-  lotrema::bench::write_bench_case(dir, true);
+  lotrema::bench::write_bench_case(dir, {.inlets = true});
   const auto here = std::filesystem::current_path();
   std::filesystem::current_path(dir);
   auto s = std::make_unique<lotrema::SimulationState>();

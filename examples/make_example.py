@@ -6,6 +6,8 @@ middle and a seawall protecting a stretch further to the right, under two years
 of 3-hourly waves at two wave stations: a seasonal cycle (larger, longer waves in
 winter, turning towards the right) with a storm every few weeks.
 
+The tide of the breakwater example (example_water_levels.dat) is written too.
+
 Run from this folder: python3 make_example.py
 """
 import math
@@ -80,11 +82,24 @@ def write_waves(name, seed, angle_shift, height_factor):
                         % (year, month, day, hour * 100, h, t, z))
 
 
+def write_water_levels(name):
+    # A semidiurnal tide of 12 hours, 0.75 m at springs and 0.25 m at neaps,
+    # over one spring-neap cycle of 15 days, hourly: 360 records that the run
+    # repeats for as long as it lasts.
+    with open(name, "w") as f:
+        for hour in range(360):
+            day = 1 + hour // 24
+            amplitude = 0.5 + 0.25 * math.cos(2.0 * math.pi * hour / 360.0)
+            level = amplitude * math.cos(2.0 * math.pi * hour / 12.0)
+            f.write("200001%02d %04d %6.2f\n" % (day, (hour % 24) * 100, level))
+
+
 def main():
     y = shoreline()
     write_profile("example_shoreline.dat", "Initial shoreline", y)
     write_waves("example_waves_west.dat", 1234, 1.5, 1.0)
     write_waves("example_waves_east.dat", 98765, -0.5, 1.1)
+    write_water_levels("example_water_levels.dat")
 
 
 if __name__ == "__main__":

@@ -5,6 +5,8 @@
 #   example.cfg      groin field and a seawall (the main example)
 #   nourishment.cfg  sand bypassing and beach fills
 #   inlet.cfg        a tidal inlet between two jetties, with dredging
+#   diffracting_groins.cfg  a field of diffracting groins
+#   breakwater.cfg   two detached breakwaters with transmission computed in a tide
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -24,7 +26,7 @@ bash scripts/summarize-run.sh examples/out/example.prt "1=left end" "30=first gr
   "42=last groin" "52=seawall starts" "81=right end"
 
 # The further examples, each showing one kind of structure or source.
-for cfg in nourishment.cfg inlet.cfg; do
+for cfg in nourishment.cfg inlet.cfg diffracting_groins.cfg breakwater.cfg; do
   echo
   (cd examples && ../build/lotrema "$cfg" >/dev/null) || status=$?
   if [ "$status" -ne 0 ]; then

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "core/boundary_memo.h"
+#include "core/diffraction_work.h"
 #include "core/one_based.h"
 
 namespace lotrema {
@@ -40,6 +41,8 @@ inline constexpr int kMaxStations = 4001;
 inline constexpr int kMaxWaveEvents = 1000000;
 inline constexpr int kMaxDredgeSlots = 25000;  // per inlet; slot 1 is never used
 inline constexpr int kMaxDxValues = 4000;
+
+static_assert(kDiffractionTips == kMaxTips && kDiffractionBoundaries == kMaxBoundaries);
 
 template <class T>
 using CellArray = OneBased<T, kMaxCells>;
@@ -248,6 +251,7 @@ struct SimulationState {
   int structure_count = 0;
   int NKTL = 0;                   // number of intervals
   OneBased<float, kMaxTips> KTL;  // transmission coefficient per interval
+  OneBased<int, kMaxTips> KTLBW;  // breakwater of each interval (0 open water or a groin)
   OneBased<int, kMaxTips> interval_order;
   int partial_count = 0;
   BoundaryArray<int> ICONN;  // connection flag per cell
@@ -362,6 +366,7 @@ struct SimulationState {
   BoundaryArray<float> HBSM,
       ZBSM;  // new values of the final smoothing, before they replace HBD, ZBD
   BoundaryArray<int> NOGRAD;
+  DiffractionWork diffraction;  // the step's structure lists and the working arrays of the passes
   // Library functions of the combination as last evaluated: ZBX -> sin(2 ZBX),
   // and the ratio of the sums -> its arc sine.
   BoundaryMemo<1, 1, kMaxBoundaries> double_angle_sine_memo, combined_angle_memo;

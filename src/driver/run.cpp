@@ -21,20 +21,13 @@
 #include "structures/structure_lists.h"
 #include "waves/breaking_waves.h"
 #include "waves/diffraction.h"
+#include "waves/diffraction_passes.h"
 #include "waves/offshore_waves.h"
 #include "waves/transmission.h"
 
 namespace lotrema {
 
 namespace {
-
-// Structures and sources whose physics this version does not model yet. A run
-// that names one would otherwise go on as if it were not there, and its
-// results would look like those of the design it describes: refuse it.
-void refuse_unmodelled_features(const SimulationState& s) {
-  if (s.NDG > 0) fatal("Diffracting groins (IXDG) are not modelled in this version");
-  if (s.NDB > 0) fatal("Detached breakwaters (DBI1) are not modelled in this version");
-}
 
 bool file_exists(const std::string& name) {
   std::error_code ec;
@@ -66,7 +59,6 @@ int run_program(SimulationState& s, int argc, const char* const* argv) {
 bool start_up(SimulationState& s, const std::string& config_file) {
   // Input stage: the configuration file and its checks.
   if (!check_input(s, config_file)) return false;
-  refuse_unmodelled_features(s);
   // Grid and shorelines.
   if (s.DX(1) == -1.0f) read_cell_widths(s);
   read_shorelines(s);
@@ -92,6 +84,7 @@ bool start_up(SimulationState& s, const std::string& config_file) {
   set_inlet_cells(s);
   init_transport_constants(s);
   build_interval_list(s);
+  setup_diffraction(s);
   write_initial_shoreline(s);
   check_time_steps(s);
   setup_fills_and_bypass(s);

@@ -165,6 +165,7 @@ void build_interval_list(SimulationState& s) {
 
   const int n = s.N;
   OneBased<float, kMaxTips>& coef = s.KTL;
+  s.KTLBW.fill(0);
   int m = 1;      // interval being defined
   int b = 1;      // next breakwater
   int side = -1;  // type of the interval ending at the current entry: +1 structure, -1 open
@@ -211,6 +212,7 @@ void build_interval_list(SimulationState& s) {
         coef(m) = 1.0f;
       } else {
         coef(m) = (b <= s.NDB) ? s.TRANDB(b) : 1.0f;
+        s.KTLBW(m) = (b <= s.NDB) ? b : 0;
         ++b;
       }
       side = -side;
@@ -231,7 +233,10 @@ void build_interval_list(SimulationState& s) {
     insert_tip(s, s.NTIP + 1, s.JTIP(s.NTIP), s.YTIP(s.NTIP), s.DTIP(s.NTIP));
     ++m;
     coef(m) = -1.0f;
-    if (side == -1) coef(m - 1) = 1.0f;
+    if (side == -1) {
+      coef(m - 1) = 1.0f;
+      s.KTLBW(m - 1) = 0;
+    }
   } else {
     coef(m) = 1.0f;
   }

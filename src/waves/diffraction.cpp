@@ -9,16 +9,19 @@
 // from one boundary to the next.
 //
 // A coast without diffracting structures is one open-water interval and gives a
-// single pass over all boundaries with the undiffracted waves. Diffraction at
-// the tips of groins and breakwaters (one pass per interval between tips, in the
-// interval order) is not built yet: a coast with diffracting structures is, for
-// now, given the same single open-water pass.
+// single pass over all boundaries with the undiffracted waves. With diffracting
+// groins and detached breakwaters every interval between their tips that lets
+// waves through gives a pass of its own (waves/diffraction_passes.cpp), in a
+// step in which at least one of them stands in the water.
 #include "waves/diffraction.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "core/branch_free.h"
+#include "waves/diffraction_passes.h"
+#include "waves/step_structures.h"
+#include "waves/tip_waves.h"
 
 namespace lotrema {
 
@@ -93,6 +96,82 @@ void open_water_combination(SimulationState& s) {
   finish_combination(s);
 }
 
+// Any groin, diffracting or not, buried or not.
+bool groin_code(int code) {
+  return code == 1 || code == 3 || code == 4 || code == -1 || code == -2;
+}
+
+bool attached_cell(const SimulationState& s, int cell) {
+  return cell >= 1 && cell <= s.N && s.BWFLAG(cell) == -1;
+}
+
+// The lee of a detached breakwater whose shoreline has reached it (a
+// tombolo): along the attached cells there is no surf zone, and beyond them,
+// on the side away from the gap through which the diffracted waves enter,
+// only the energy transmitted through the breakwater arrives, at its
+// start-up transmission coefficient (at least 0.1), normal to the coast. A
+// groin at one end closes that end; without one both ends are open and only
+// the stretch between the first and the last attached cell is sheltered.
+void apply_breakwater_rules(SimulationState& s) {
+  auto zero = [&](int i) {
+    s.HBSM(i) = 0.0f;
+    s.ZBSM(i) = 0.0f;
+    s.NOGRAD(i) = 1;
+  };
+  auto transmitted = [&](int i, float kt) {
+    s.HBSM(i) = kt * s.HB(i);
+    s.ZBSM(i) = 0.0f;
+    s.NOGRAD(i) = 1;
+  };
+  for (int b = 1; b <= s.NDB; ++b) {
+    const BreakwaterSegment& seg = s.bw_segment(b);
+    const int first = seg.first_cell, last = seg.last_cell;
+    if (!(last > first)) continue;
+    const float kt = std::max(s.KT0(b), 0.1f);
+    if (seg.groin_connection == 2) {
+      // Closed at the right: the waves enter from the left.
+      bool met = false;
+      for (int i = first; i <= last + 1; ++i) {
+        if (attached_cell(s, i - 1)) met = true;
+        if (!met) continue;
+        if (attached_cell(s, i - 1) && (attached_cell(s, i) || groin_code(s.ISTRUCT(i)))) {
+          zero(i);
+        } else if (!groin_code(s.ISTRUCT(i))) {
+          transmitted(i, kt);
+        }
+      }
+    } else if (seg.groin_connection == 1) {
+      // Closed at the left: the waves enter from the right.
+      bool met = false;
+      for (int i = last + 1; i >= first; --i) {
+        if (attached_cell(s, i)) met = true;
+        if (!met) continue;
+        if (attached_cell(s, i) && (attached_cell(s, i - 1) || groin_code(s.ISTRUCT(i)))) {
+          zero(i);
+        } else if (!groin_code(s.ISTRUCT(i))) {
+          transmitted(i, kt);
+        }
+      }
+    } else {
+      int a = 0, z = 0;
+      for (int c = first; c <= last; ++c) {
+        if (attached_cell(s, c)) {
+          if (a == 0) a = c;
+          z = c;
+        }
+      }
+      if (a == 0) continue;
+      for (int i = a + 1; i <= z; ++i) {
+        if (attached_cell(s, i - 1) && attached_cell(s, i)) {
+          zero(i);
+        } else {
+          transmitted(i, kt);
+        }
+      }
+    }
+  }
+}
+
 // Smoothing over three boundaries, one-sided next to a diffracting groin or an
 // attached breakwater and none at the groin itself, so that the sheltered and
 // the exposed side are not mixed.
@@ -122,22 +201,11 @@ void smooth_breaking_waves(SimulationState& s) {
     s.ZBSM(i) = select(none, z(i), select(left_only, z_left, select(right_only, z_right, z_both)));
   }
   if (s.inlets_present) apply_inlet_smoothing_rule(s);
-  // The lee of detached breakwaters whose shoreline has reached the structure
-  // is treated here once diffraction at the tips is built.
+  if (s.NDB > 0) apply_breakwater_rules(s);
   for (int i = 2; i <= n; ++i) {
     s.HBD(i) = s.HBSM(i);
     s.ZBD(i) = s.ZBSM(i);
   }
-}
-
-// The passes of a coast with diffracting structures. This is where the waves at
-// the structure tips are computed and where every interval of the interval
-// order whose coefficient exceeds 0.01 gives a pass (its left tip, then its
-// right tip), each combined as it ends; groin intervals and opaque breakwaters
-// get no pass of their own. Diffraction at the tips is not built yet: for now
-// the structures are treated as open water.
-void structure_passes(SimulationState& s) {
-  open_water_combination(s);
 }
 
 // True unless the tip list holds nothing but the two end markers.
@@ -149,10 +217,6 @@ bool has_diffracting_structures(const SimulationState& s) {
 }
 
 }  // namespace
-
-bool inside_inlet(const SimulationState& s, int i) {
-  return i >= 2 && i <= s.N && s.INLCELL(i - 1) != 0 && s.INLCELL(i) != 0;
-}
 
 void start_pass_field(SimulationState& s) {
   for (int i = 1; i <= s.N + 1; ++i) {
@@ -182,8 +246,10 @@ void apply_inlet_smoothing_rule(SimulationState& s) {
 }
 
 void diffract_waves(SimulationState& s) {
-  if (has_diffracting_structures(s)) {
-    structure_passes(s);
+  if (has_diffracting_structures(s) && build_step_structures(s)) {
+    compute_tip_waves(s);
+    if (!run_structure_passes(s)) return;  // a coefficient did not converge
+    finish_combination(s);
   } else {
     open_water_combination(s);
   }

@@ -12,7 +12,9 @@ void diffract_waves(SimulationState& s);
 //
 // A boundary inside an inlet (both neighbouring cells inlet cells) carries no
 // waves along the coast.
-bool inside_inlet(const SimulationState& s, int i);
+inline bool inside_inlet(const SimulationState& s, int i) {
+  return i >= 2 && i <= s.N && s.INLCELL(i - 1) != 0 && s.INLCELL(i) != 0;
+}
 // The starting field of a pass: HBX, ZBX, CGX are the undiffracted breaking
 // waves HB, ZB, CGB, with HBX = CGX = 0 inside an inlet (ZBX keeps ZB).
 void start_pass_field(SimulationState& s);

@@ -105,13 +105,27 @@ void linwav_batch(float T, const float* h, int count, float* cg, float* n, float
   linwav_blocks([T](int) { return T; }, h, count, cg, n, k);
 }
 
-RefshoResult REFSHO(const SimulationState& s, float k1, float h1, float theta1, float cg1,
-                    float thetac, float h) {
-  // Wave number at the target depth from the event's deep-water wave number.
+float event_wave_number(const SimulationState& s, float h) {
+  // Wave number at depth h from the event's deep-water wave number.
   const float y = s.OMEGA2G * h;
   const float d = hunt_polynomial(y, s.DHUNT(1), s.DHUNT(2), s.DHUNT(3), s.DHUNT(4), s.DHUNT(5),
                                   s.DHUNT(6), s.DHUNT(7), s.DHUNT(8), s.DHUNT(9));
-  const float k2 = std::sqrt(s.OMEGA2G * (y + 1.0f / d) / h);
+  return std::sqrt(s.OMEGA2G * (y + 1.0f / d) / h);
+}
+
+float event_group_celerity(const SimulationState& s, float k, float h) {
+  // 2kh is capped at 10, where n is 0.5 to within 5e-4.
+  float x = 2.0f * k * h;
+  if (x > 10.0f) x = 10.0f;
+  const float ex = std::exp(x);
+  const float sinhx = 0.5f * (ex - 1.0f / ex);
+  const float n = 0.5f * (1.0f + x / sinhx);
+  return n * s.OMEGA / k;
+}
+
+RefshoResult REFSHO(const SimulationState& s, float k1, float h1, float theta1, float cg1,
+                    float thetac, float h) {
+  const float k2 = event_wave_number(s, h);
 
   // Snell's law across the straight contours: k sin(angle to the normal) is
   // conserved. A wave that cannot reach the target depth is held at grazing.
@@ -126,14 +140,7 @@ RefshoResult REFSHO(const SimulationState& s, float k1, float h1, float theta1, 
   const float theta2 = beta + thetac;
   const float kr = std::sqrt(std::fabs(std::cos(delta) / std::cos(beta)));
 
-  // Group celerity at the target depth; 2kh is capped at 10, where n is 0.5
-  // to within 5e-4.
-  float x = 2.0f * k2 * h;
-  if (x > 10.0f) x = 10.0f;
-  const float ex = std::exp(x);
-  const float sinhx = 0.5f * (ex - 1.0f / ex);
-  const float n2 = 0.5f * (1.0f + x / sinhx);
-  const float cg2 = n2 * s.OMEGA / k2;
+  const float cg2 = event_group_celerity(s, k2, h);
 
   // Shoaling: the energy flux H^2 Cg is conserved between the two points.
   const float ks = std::sqrt(cg1 / cg2);

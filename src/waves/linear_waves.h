@@ -30,6 +30,13 @@ struct RefshoResult {
 // from a point with wave number k1, height h1, direction theta1 and group
 // celerity cg1 to depth h, across straight contours of orientation thetac.
 // Uses the event's OMEGA and OMEGA2G and the state's DHUNT.
+// Wave number at depth h (> 0) of the current wave event (OMEGA2G), by Hunt's
+// approximation with the state's DHUNT: the dispersion relation of REFSHO.
+float event_wave_number(const SimulationState& s, float h);
+// Group celerity of the current wave event (OMEGA) with wave number k at depth h,
+// as REFSHO forms it.
+float event_group_celerity(const SimulationState& s, float k, float h);
+
 RefshoResult REFSHO(const SimulationState& s, float k1, float h1, float theta1, float cg1,
                     float thetac, float h);
 

@@ -1,0 +1,103 @@
+// Waves at the structure tips.
+//
+// The wave that diffracts around a tip is the offshore wave refracted and
+// shoaled over straight contours to the depth at the tip: from the reference
+// wave of the tip's boundary when the tip is shallower than the reference
+// depth, otherwise from deep water. Tips that stand at the same cell (the two
+// sides of a groin, a breakwater tip on a groin tip) see the same wave.
+#include "waves/tip_waves.h"
+
+#include <cmath>
+
+#include "waves/diffraction_coefficient.h"
+#include "waves/linear_waves.h"
+#include "waves/step_structures.h"
+
+namespace lotrema {
+
+namespace {
+
+// Seaward length of a groin tip beyond a shoreline position (never negative).
+float seaward_length(float tip, double shoreline) {
+  const float d = static_cast<float>(static_cast<double>(tip) - shoreline);
+  return d < 0.0f ? 0.0f : d;
+}
+
+}  // namespace
+
+float tip_bypass_fraction(const SimulationState& s, int j, float theta, float h) {
+  const int k = groin_at_boundary(s, j);
+  if (k == 0) return 0.0f;
+  const int n = s.N;
+  const float yg = s.YG(k);
+  // Seaward length on each side, the shoreline extrapolated half a cell
+  // towards the groin.
+  float dgl = s.LGROINY;
+  if (j >= 3) dgl = seaward_length(yg, s.Y(j - 1) + (s.Y(j - 1) - s.Y(j - 2)) / 2.0);
+  if (dgl < 0.0f) dgl = 0.0f;
+  float dgr = s.RGROINY;
+  if (j < n) dgr = seaward_length(yg, s.Y(j) + (s.Y(j) - s.Y(j + 1)) / 2.0);
+  if (dgr < 0.0f) dgr = 0.0f;
+
+  const float delta = theta - s.SHORANG(j);
+  const float dlt = (1.27f / s.GAMMA) * h;  // depth of active transport
+  float dg = 999.0f;                        // waves along the shore normal pass nothing
+  if (delta < 0.0f) {
+    dg = s.ADEAN * std::pow(dgr, 0.667f) + s.WLEVEL;
+  } else if (delta > 0.0f) {
+    dg = s.ADEAN * std::pow(dgl, 0.667f) + s.WLEVEL;
+  }
+  float b = (dlt > 0.01f) ? 1.0f - dg / dlt : 0.0f;
+  if (dlt < dg) b = 0.0f;
+  if (b > 1.0f) b = 1.0f;
+  // An inlet jetty passes nothing into the inlet.
+  if (delta < 0.0f && j < n && s.INLCELL(j) != 0) b = 0.0f;
+  if (delta > 0.0f && j > 2 && s.INLCELL(j - 1) != 0) b = 0.0f;
+  return b;
+}
+
+void compute_tip_waves(SimulationState& s) {
+  DiffractionWork& w = s.diffraction;
+  const float two_pi = 2.0f * s.PI;
+  for (int t = 1; t <= w.ntip; ++t) {
+    StepTip& tip = w.tip(t);
+    const int j = tip.cell;
+    if (tip.marker()) {
+      tip.theta = 0.0f;
+      tip.height = 0.0f;
+      tip.k = s.OMEGA2G;
+      tip.length = two_pi / s.OMEGA2G;
+      tip.smax = 1.0f;
+      tip.spr = 1.0f;
+      tip.bypass = 0.0f;
+      continue;
+    }
+    if (t > 1 && w.tip(t - 1).cell == j) {
+      const StepTip& previous = w.tip(t - 1);
+      tip.theta = previous.theta;
+      tip.height = previous.height;
+      tip.k = previous.k;
+      tip.length = previous.length;
+    } else {
+      RefshoResult r;
+      if (tip.depth > s.DRF(j)) {
+        r = REFSHO(s, s.OMEGA2G, s.HZ, s.THETA0, s.GRAV / (2.0f * s.OMEGA), s.CONTANG(j),
+                   tip.depth);
+      } else {
+        r = REFSHO(s, s.KRF(j), s.HRF(j), s.ZOFF(j), s.CGRF(j), s.CONTANG(j), tip.depth);
+      }
+      tip.theta = r.theta2;
+      tip.height = r.h2;
+      tip.k = r.k2;
+      tip.length = two_pi / r.k2;
+    }
+    const Spreading sp = SMAXGO(s, tip.depth);
+    tip.smax = sp.smax;
+    tip.spr = sp.spr;
+    tip.bypass = diffracting_groin_code(s.ISTRUCT(j))
+                     ? tip_bypass_fraction(s, j, tip.theta, tip.height)
+                     : 0.0f;
+  }
+}
+
+}  // namespace lotrema
