@@ -33,24 +33,39 @@ TEST(PrintFileOfARun, VariableGridPrintsDxVaries) {
                 " DX = VARIES    DT =    1.00    ISSTART =  1    N =      20    NTS =    720"});
 }
 
-// The example case ships to show a sound run: its print file carries no
-// warning and no error, and its console no warning.
-TEST(PrintFileOfARun, BundledExampleRunsWithoutWarnings) {
+// The example cases ship to show sound runs: their print files carry no
+// warning and no error, and their consoles no warning.
+class BundledExample : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(BundledExample, RunsWithoutWarnings) {
   ScratchDir dir;
   const std::filesystem::path examples = std::filesystem::path(LOTREMA_SOURCE_DIR) / "examples";
-  for (const char* f :
-       {"example.cfg", "example_shoreline.dat", "example_waves_west.dat", "example_waves_east.dat"})
-    std::filesystem::copy_file(examples / f, dir.path() / f);
+  for (const auto& entry : std::filesystem::directory_iterator(examples)) {
+    if (entry.is_regular_file())
+      std::filesystem::copy_file(entry.path(), dir.path() / entry.path().filename());
+  }
   std::filesystem::create_directory(dir.path() / "out");
-  const ProgramRun run = run_lotrema(dir.path(), {"example.cfg"});
+  const std::string cfg = GetParam();
+  const ProgramRun run = run_lotrema(dir.path(), {cfg});
   ASSERT_EQ(run.status, 0) << run.output;
-  const std::string prt = dir.read("out/example.prt");
+  const std::string prt = dir.read("out/" + cfg.substr(0, cfg.size() - 4) + ".prt");
   ASSERT_NE(prt.find("SIGN CONVENTION"), std::string::npos);
   for (const char* word : {"WARNING", "Warning", "ERROR", "Cycling"}) {
     EXPECT_EQ(prt.find(word), std::string::npos) << word;
     EXPECT_EQ(run.output.find(word), std::string::npos) << word;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Examples, BundledExample,
+                         ::testing::Values("example.cfg", "nourishment.cfg", "inlet.cfg",
+                                           "diffracting_groins.cfg", "breakwater.cfg"),
+                         [](const auto& info) {
+                           std::string name = info.param;
+                           name = name.substr(0, name.size() - 4);
+                           for (char& c : name)
+                             if (c == '.' || c == '-') c = '_';
+                           return name;
+                         });
 
 // ---- The run summary ------------------------------------------------------
 
