@@ -43,12 +43,14 @@ struct Checks {
     s.IXNDG(s.NNDG) = cell;
     s.YNDG(s.NNDG) = length;
     s.PNDG(s.NNDG) = permeability;
+    s.nYNDG = s.nPNDG = s.NNDG;
   }
   void diffracting_groin(int cell, float length, float depth = 3.0f) {
     ++s.NDG;
     s.IXDG(s.NDG) = cell;
     s.YDG(s.NDG) = length;
     s.DDG(s.NDG) = depth;
+    s.nYDG = s.nDDG = s.NDG;
   }
   void breakwater(int c1, float y1, int c2, float y2) {
     ++s.NDB;
@@ -58,12 +60,14 @@ struct Checks {
     s.DBI2(s.NDB) = c2;
     s.DBY2(s.NDB) = y2;
     s.DBDEP2(s.NDB) = 2.5f;
+    s.nDBY1 = s.nDBDEP1 = s.nDBI2 = s.nDBY2 = s.nDBDEP2 = s.NDB;
   }
   void fill(int first, int last, float advance) {
     ++s.NBF;
     s.IBFS(s.NBF) = first;
     s.IBFE(s.NBF) = last;
     s.YADD(s.NBF) = advance;
+    s.nBFDATE = s.nIBFS = s.nIBFE = s.nYADD = s.NBF;
   }
   std::vector<int> tips() const {
     std::vector<int> v;
@@ -354,6 +358,10 @@ TEST(InputChecks, FeetAreConvertedOnce) {
   c.s.WMDEP(kMaxStations) = 20.0f;
   c.s.inlets_present = true;
   c.s.NINL = 1;
+  for (int* column : {&c.s.nIINLE, &c.s.nIBYPL1, &c.s.nIBYPL2, &c.s.nIBYPR1, &c.s.nIBYPR2,
+                      &c.s.nVVSEQ, &c.s.nVVSFQ, &c.s.nVVSBQL, &c.s.nVVSBQR, &c.s.nVVSAQL,
+                      &c.s.nVVSAQR})
+    *column = 1;
   c.s.VVSE(1) = 1000.0f;
   c.s.VVSAQR(1) = 2000.0f;
   run_input_checks(c.s);
