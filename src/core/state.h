@@ -316,7 +316,7 @@ struct SimulationState {
   };
   OneBased<WaveRecordClock, kMaxStations> wave_clock;
   int wave_step_minutes = 0;  // the wave step of a time series, minutes
-  std::string wave_buffer;                   // line buffer of the wave files, reused every read
+  std::string wave_buffer;    // line buffer of the wave files, reused every read
 
   // ---- Water levels ----------------------------------------------------------
   int NWL = 0;

@@ -37,8 +37,8 @@ void check_columns(SimulationState& s, std::string_view table, std::string_view 
     if (c.lines == entries) continue;
     if (c.lines == 0 && !c.required && entries > 0) continue;
     const std::string first = std::string(table) + ": " + std::to_string(entries) + " " +
-                              std::string(opening) + " lines but " + std::to_string(c.lines) +
-                              " " + std::string(c.keyword) + " lines.";
+                              std::string(opening) + " lines but " + std::to_string(c.lines) + " " +
+                              std::string(c.keyword) + " lines.";
     std::string second;
     if (c.lines > entries) {
       second = "Remove the " + std::to_string(c.lines - entries) + " extra " +
@@ -109,21 +109,37 @@ void check_finite_values(SimulationState& s) {
   require_finite(s, s.YDG, s.NDG, "YDG", "diffracting groin");
   require_finite(s, s.DDG, s.NDG, "DDG", "diffracting groin");
   require_finite(s, s.PDG, s.NDG, "PDG", "diffracting groin");
-  for (auto [table, keyword] : {std::pair{&s.DBY1, "DBY1"}, {&s.DBY2, "DBY2"},
-                                {&s.DBDEP1, "DBDEP1"}, {&s.DBDEP2, "DBDEP2"},
-                                {&s.TRANDB, "TRANDB"}, {&s.HDB, "HDB"}, {&s.BDB, "BDB"},
-                                {&s.SSDB, "SSDB"}, {&s.SHSDB, "SHSDB"}, {&s.D50DB, "D50DB"}})
+  for (auto [table, keyword] : {std::pair{&s.DBY1, "DBY1"},
+                                {&s.DBY2, "DBY2"},
+                                {&s.DBDEP1, "DBDEP1"},
+                                {&s.DBDEP2, "DBDEP2"},
+                                {&s.TRANDB, "TRANDB"},
+                                {&s.HDB, "HDB"},
+                                {&s.BDB, "BDB"},
+                                {&s.SSDB, "SSDB"},
+                                {&s.SHSDB, "SHSDB"},
+                                {&s.D50DB, "D50DB"}})
     require_finite(s, *table, s.NDB, keyword, "detached breakwater");
   require_finite(s, s.SWY1, s.NSW, "SWY1", "seawall segment");
   require_finite(s, s.SWY2, s.NSW, "SWY2", "seawall segment");
   require_finite(s, s.YADD, s.NBF, "YADD", "beach fill");
   require_finite(s, s.QBP, s.NBP, "QBP", "bypass operation");
-  for (auto [table, keyword] :
-       {std::pair{&s.VVSE, "VVSE"}, {&s.VVSF, "VVSF"}, {&s.VVSBL, "VVSBL"}, {&s.VVSBR, "VVSBR"},
-        {&s.VVSAL, "VVSAL"}, {&s.VVSAR, "VVSAR"}, {&s.VVSEQ, "VVSEQ"}, {&s.VVSFQ, "VVSFQ"},
-        {&s.VVSBQL, "VVSBQL"}, {&s.VVSBQR, "VVSBQR"}, {&s.VVSAQL, "VVSAQL"},
-        {&s.VVSAQR, "VVSAQR"}, {&s.YINLL, "YINLL"}, {&s.YINLR, "YINLR"}, {&s.JBCL, "JBCL"},
-        {&s.JBCR, "JBCR"}})
+  for (auto [table, keyword] : {std::pair{&s.VVSE, "VVSE"},
+                                {&s.VVSF, "VVSF"},
+                                {&s.VVSBL, "VVSBL"},
+                                {&s.VVSBR, "VVSBR"},
+                                {&s.VVSAL, "VVSAL"},
+                                {&s.VVSAR, "VVSAR"},
+                                {&s.VVSEQ, "VVSEQ"},
+                                {&s.VVSFQ, "VVSFQ"},
+                                {&s.VVSBQL, "VVSBQL"},
+                                {&s.VVSBQR, "VVSBQR"},
+                                {&s.VVSAQL, "VVSAQL"},
+                                {&s.VVSAQR, "VVSAQR"},
+                                {&s.YINLL, "YINLL"},
+                                {&s.YINLR, "YINLR"},
+                                {&s.JBCL, "JBCL"},
+                                {&s.JBCR, "JBCR"}})
     require_finite(s, *table, s.NINL, keyword, "inlet");
   // Dredged volumes are kept as removals per time step: DREDV / DRDAY / 24 x DT.
   if (s.dredging_present) {
@@ -229,9 +245,9 @@ void check_settings(SimulationState& s) {
     input_error(s, {"K2 must not be negative: K2 is " + number_text(s.K2) + ".",
                     "Please correct your .cfg file."});
   if (!(s.DCLOS > 0.0f))
-    input_error(s, {"DCLOS, the depth of closure, must be > 0: DCLOS is " +
-                        number_text(s.DCLOS / lf) + ".",
-                    "Please correct your .cfg file."});
+    input_error(
+        s, {"DCLOS, the depth of closure, must be > 0: DCLOS is " + number_text(s.DCLOS / lf) + ".",
+            "Please correct your .cfg file."});
   // The station depth is where the offshore waves are given; the wave
   // relations divide by it.
   for (int i = 1; i <= std::min(s.NSTATIONS, kMaxStations); ++i) {
@@ -247,10 +263,10 @@ void check_settings(SimulationState& s) {
                           std::string_view keyword, std::string_view kind) {
     for (int k = 1; k <= std::min(count, kMaxGroinsPerKind); ++k) {
       if (!(p(k) >= 0.0f && p(k) <= 1.0f))
-        input_error(s, {std::string(keyword) + " of the " + std::string(kind) + " at cell " +
-                            std::to_string(cell(k)) + " must lie in 0..1: it is " +
-                            number_text(p(k)) + ".",
-                        "Please correct your .cfg file."});
+        input_error(
+            s, {std::string(keyword) + " of the " + std::string(kind) + " at cell " +
+                    std::to_string(cell(k)) + " must lie in 0..1: it is " + number_text(p(k)) + ".",
+                "Please correct your .cfg file."});
     }
   };
   permeability(s.PNDG, s.IXNDG, s.NNDG, "PNDG", "non-diffracting groin");
@@ -277,8 +293,10 @@ void check_positions(SimulationState& s) {
     if (!(std::isfinite(next) && next > x))
       input_error(s, {"X0 " + number_text(s.X0 / lf) +
                           " is too far from 0 for the cell widths: cell edges coincide.",
-                      "Cell edges X0 + DX(1) + ... are 32-bit reals: the edges of cells " +
-                          std::to_string(i - 1) + " and " + std::to_string(i) +
+                      "Cell edges X0 + DX(1) + ... are 32-bit reals: " +
+                          (i == 1 ? std::string("X0 and the edge of cell 1")
+                                  : "the edges of cells " + std::to_string(i - 1) + " and " +
+                                        std::to_string(i)) +
                           " are the same. Give X0 nearer to 0 (or wider cells)."});
     x = next;
   }

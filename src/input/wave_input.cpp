@@ -119,11 +119,10 @@ void check_record_date(const SimulationState& s, const DataFile& f, int date, in
 void check_record_follows(SimulationState& s, const DataFile& f, int date, int time,
                           int expected_date, int expected_time, std::string_view why) {
   if (date == expected_date && time == expected_time) return;
-  data_file_fatal(s, "Wave file " + std::string(f.name()) + ", line " +
-                         std::to_string(f.line_number()) + ": dated " +
-                         date_and_time_text(date, time) + ", expected " +
-                         date_and_time_text(expected_date, expected_time) + " (" +
-                         std::string(why) + ")");
+  data_file_fatal(
+      s, "Wave file " + std::string(f.name()) + ", line " + std::to_string(f.line_number()) +
+             ": dated " + date_and_time_text(date, time) + ", expected " +
+             date_and_time_text(expected_date, expected_time) + " (" + std::string(why) + ")");
 }
 
 std::string wave_step_text(const SimulationState& s) {

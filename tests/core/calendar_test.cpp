@@ -95,7 +95,7 @@ TEST(RunLength, RefusedDates) {
       {20000132, 20010101, 24.0f, {start1, " PLEASE CORRECT YOUR .cfg FILE."}},
       {20000101, 20000101, 24.0f, {end1, " THE STARTING DATE. PLEASE CORRECT YOUR .cfg FILE."}},
       {18000000, 18000000, 24.0f, {end1, " THE STARTING DATE. PLEASE CORRECT YOUR .cfg FILE."}},
-      {0, 0, 24.0f, {nts}},  // both dates absent
+      {0, 0, 24.0f, {nts}},                // both dates absent
       {20000101, 20000102, 72.0f, {nts}},  // one third of a step rounds to none
       {20000101,
        20001301,

@@ -639,6 +639,22 @@ TEST_F(ConfigTest, LineRule) {
   EXPECT_EQ(warnings, 2u) << console.str();
 }
 
+// ISWEND applies to the latest segment; a segment is counted as ended once,
+// however many ISWEND lines follow it, so the column check sees one without.
+TEST_F(ConfigTest, SeawallEndsAreCountedPerSegment) {
+  ASSERT_TRUE(read(base() + "ISWBEG: 5\nISWEND: 8\nISWEND: 9\nISWBEG: 12\nSWY1: 1\n"));
+  EXPECT_EQ(s->NSW, 2);
+  EXPECT_EQ(s->nISWEND, 1);
+  EXPECT_EQ(s->ISWEND(1), 9);
+  EXPECT_EQ(s->nSWY1, 1);
+}
+
+// A byte-order mark before the first line is not part of its keyword.
+TEST_F(ConfigTest, ByteOrderMarkBeforeTheHeaderIsSkipped) {
+  ASSERT_TRUE(read("\xEF\xBB\xBF" + base()));
+  EXPECT_EQ(console.str().find("WARNING"), std::string::npos);
+}
+
 TEST_F(ConfigTest, GammaValueAfterASecondColonIsBadData) {
   // Everything after the first colon is the value, so the second colon is
   // part of the first item.
