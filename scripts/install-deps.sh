@@ -1,18 +1,37 @@
 #!/usr/bin/env bash
 # Installs the build and test tools from Debian's packages when they are missing.
+# The fuzz targets also want clang with its libFuzzer runtime; they are
+# optional: without them scripts/test.sh skips the fuzzing and says so.
 set -euo pipefail
 packages=(cmake g++ make libgtest-dev libbenchmark-dev)
+optional=(clang libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
 done
+missing_optional=()
+for p in "${optional[@]}"; do
+  dpkg -s "$p" >/dev/null 2>&1 || missing_optional+=("$p")
+done
+can_install=false
+if command -v apt-get >/dev/null 2>&1 && [ "$(id -u)" = 0 ]; then can_install=true; fi
 if ((${#missing[@]})); then
-  if command -v apt-get >/dev/null 2>&1 && [ "$(id -u)" = 0 ]; then
+  if $can_install; then
     echo "Installing: ${missing[*]}"
     apt-get update -qq
     DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
   else
     echo "Missing packages: ${missing[*]} (install them with apt-get as root)" >&2
     exit 1
+  fi
+fi
+if ((${#missing_optional[@]})); then
+  if $can_install; then
+    echo "Installing (for the fuzz targets): ${missing_optional[*]}"
+    apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing_optional[@]}" ||
+      echo "Could not install ${missing_optional[*]}: the fuzz targets will be skipped" >&2
+  else
+    echo "Optional packages missing: ${missing_optional[*]} (the fuzz targets will be skipped)"
   fi
 fi
