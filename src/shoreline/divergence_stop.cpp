@@ -1,7 +1,8 @@
 #include "shoreline/divergence_stop.h"
 
-#include <cfloat>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "core/messages.h"
@@ -10,13 +11,28 @@ namespace lotrema {
 
 namespace {
 
-// True when every value of a[1..n] is finite. Written without a branch in the
-// loop: the test runs every step over the whole grid.
-template <class T>
-bool all_finite(const T* a, int n, T largest) {
-  int bad = 0;
-  for (int i = 0; i < n; ++i) bad |= !(std::fabs(a[i]) <= largest);
-  return bad == 0;
+// True when every value of a[0..n-1] is finite. The test runs every step over
+// the whole grid, so it looks at the bits: a value is an infinity or a NaN
+// exactly when its exponent field is all ones, and adding 1 to that field
+// then carries into the bit above it. OR-ing these sums over the array is an
+// integer loop without a branch, which runs in vector registers.
+template <class T, class Bits, int kMantissaBits, Bits kExponentMask>
+bool all_finite(const T* a, int n) {
+  static_assert(sizeof(T) == sizeof(Bits));
+  Bits carried = 0;
+  for (int i = 0; i < n; ++i) {
+    Bits b;
+    std::memcpy(&b, &a[i], sizeof b);
+    carried |= ((b >> kMantissaBits) & kExponentMask) + 1;
+  }
+  return (carried & (kExponentMask + 1)) == 0;
+}
+
+bool all_finite(const double* a, int n) {
+  return all_finite<double, std::uint64_t, 52, 0x7ff>(a, n);
+}
+bool all_finite(const float* a, int n) {
+  return all_finite<float, std::uint32_t, 23, 0xff>(a, n);
 }
 
 template <class T>
@@ -35,8 +51,8 @@ void write_both(SimulationState& s, const std::string& line) {
 
 bool stop_if_diverged(SimulationState& s) {
   const int n = s.N;
-  const bool y_ok = all_finite(s.Y.data(), n, DBL_MAX);
-  const bool q_ok = all_finite(s.Q.data(), n + 1, FLT_MAX);
+  const bool y_ok = all_finite(s.Y.data(), n);
+  const bool q_ok = all_finite(s.Q.data(), n + 1);
   if (y_ok && q_ok) return false;
 
   const std::string step = std::to_string(s.IT);
