@@ -290,7 +290,11 @@ void check_positions(SimulationState& s) {
                       "Please correct the cell-width file."});
     smallest = std::min(smallest, width);
     const float next = x + width;
-    if (!(std::isfinite(next) && next > x))
+    if (!std::isfinite(next))
+      input_error(s, {"The cell edges X0 + DX(1) + ... pass the range of 32-bit reals at cell " +
+                          std::to_string(i) + ".",
+                      "Check X0 (" + number_text(s.X0 / lf) + ") and the cell widths."});
+    if (!(next > x))
       input_error(s, {"X0 " + number_text(s.X0 / lf) +
                           " is too far from 0 for the cell widths: cell edges coincide.",
                       "Cell edges X0 + DX(1) + ... are 32-bit reals: " +

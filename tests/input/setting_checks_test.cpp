@@ -43,7 +43,7 @@ TEST(Positions, CellEdgesMustStayApart) {
       {"ten-metre cells 300000 km out", 3.0e8f, 10.0f,
        "X0 3e+08 is too far from 0 for the cell widths: cell edges coincide."},
       {"beyond the 32-bit reals", 3.0e38f, 1.0e37f,
-       "X0 3e+38 is too far from 0 for the cell widths: cell edges coincide."},
+       "The cell edges X0 + DX(1) + ... pass the range of 32-bit reals at cell 5."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
