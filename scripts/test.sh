@@ -2,6 +2,8 @@
 # Builds and runs every test, twice: in the Release build (the program's own
 # flags) and in a Debug build with AddressSanitizer and UndefinedBehaviorSanitizer.
 # The Python companion's tests run once, on the Release program.
+# Then runs each reader's fuzz target for a short while (about a minute in all)
+# when clang with libFuzzer is available, and says so when it is not.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -20,3 +22,6 @@ echo "== Debug build with AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DLOTREMA_SANITIZE=ON >/dev/null
 cmake --build build-asan -j"$jobs"
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j"$jobs")
+
+echo "== Fuzz targets of the readers, 15 seconds each"
+bash scripts/fuzz.sh 15

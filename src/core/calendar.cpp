@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <string>
 
 #include "core/messages.h"
 
@@ -60,6 +61,12 @@ long long run_days(const SimulationState& s, const DateParts& st, const DatePart
   const long long first = st.month <= 2 ? st.year : st.year + 1LL;
   const long long last = en.month >= 3 ? en.year : en.year - 1LL;
   return days + leap_years(first, last);
+}
+
+// The line that names a refused date: "SIMDATS IS 0; ...".
+std::string not_a_date(const char* keyword, int value) {
+  return std::string(" ") + keyword + " IS " + std::to_string(value) +
+         ": GIVE A DATE YYYYMMDD WITH YEAR, MONTH AND DAY OF 1 OR MORE.";
 }
 
 void time_step_error(SimulationState& s, const char* line1, const char* line2,
@@ -130,11 +137,21 @@ void compute_run_length(SimulationState& s) {
     input_error(s, {" ERROR. INCORRECT FORMAT ON SIMULATION START DATE.",
                     " PLEASE CORRECT YOUR .cfg FILE."});
   if (s.SIMDATS < s.SIMDATE) {
+    // A missing, zero or negative start date, or one without a month or a
+    // day, would start the calendar in year 0 and count the run from there
+    // (thousands of years of steps). The small equal pair of the step-count
+    // form below is not a date and is left alone.
+    if (st.year < 1 || st.month < 1 || st.day < 1)
+      input_error(s, {" ERROR. INCORRECT FORMAT ON SIMULATION START DATE.",
+                      " PLEASE CORRECT YOUR .cfg FILE.", not_a_date("SIMDATS", s.SIMDATS)});
     const DateParts en = split_date(s.SIMDATE);
     // The month sums read the month table: an end month past December has no length.
     if (en.month > 12)
       input_error(s, {" ERROR. INCORRECT FORMAT ON SIMULATION ENDING DATE.",
                       " PLEASE CORRECT YOUR .cfg FILE."});
+    if (en.year < 1 || en.month < 1 || en.day < 1)
+      input_error(s, {" ERROR. INCORRECT FORMAT ON SIMULATION ENDING DATE.",
+                      " PLEASE CORRECT YOUR .cfg FILE.", not_a_date("SIMDATE", s.SIMDATE)});
     const long long days = run_days(s, st, en);
     // The number of steps is formed in 32-bit reals, halves rounded away from zero.
     const float steps = static_cast<float>(days) * s.STEPSDAY;

@@ -261,6 +261,8 @@ struct SimulationState {
   OneBased<int, kMaxSeawalls> ISWBEG, ISWEND;
   OneBased<float, kMaxSeawalls> SWY1, SWY2;
   int nSWY1 = 0, nSWY2 = 0;
+  int nISWEND = 0;         // segments that received an ISWEND line
+  int iswend_segment = 0;  // the segment the latest ISWEND line applied to
   bool sw_present = false;
   int solver_first = 1, solver_last = 0;
 
@@ -325,7 +327,16 @@ struct SimulationState {
   bool cycle_warned = false;  // the cycling warning of the current wrap has been written
   int rejected_angles = 0;
   OneBased<int, kMaxStations> wave_records;  // records taken from each station's file so far
-  std::string wave_buffer;                   // line buffer of the wave files, reused every read
+  // The dates and times of the records read from each time-series file: every
+  // record after the first must follow the previous one by the wave step.
+  struct WaveRecordClock {
+    bool started = false;  // the file's first record has been read
+    int first_date = 0, first_time = 0;
+    int last_date = 0, last_time = 0;
+  };
+  OneBased<WaveRecordClock, kMaxStations> wave_clock;
+  int wave_step_minutes = 0;  // the wave step of a time series, minutes
+  std::string wave_buffer;    // line buffer of the wave files, reused every read
 
   // ---- Water levels ----------------------------------------------------------
   int NWL = 0;

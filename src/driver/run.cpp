@@ -7,6 +7,7 @@
 #include "core/messages.h"
 #include "input/grid_reader.h"
 #include "input/input_checks.h"
+#include "input/setting_checks.h"
 #include "input/water_levels.h"
 #include "input/wave_input.h"
 #include "output/print_file.h"
@@ -14,6 +15,7 @@
 #include "output/reports.h"
 #include "output/result_files.h"
 #include "shoreline/breakwaters.h"
+#include "shoreline/divergence_stop.h"
 #include "shoreline/shoreline_update.h"
 #include "shoreline/transport.h"
 #include "structures/fills_bypass.h"
@@ -61,6 +63,7 @@ bool start_up(SimulationState& s, const std::string& config_file) {
   if (!check_input(s, config_file)) return false;
   // Grid and shorelines.
   if (s.DX(1) == -1.0f) read_cell_widths(s);
+  check_positions(s);
   read_shorelines(s);
   compute_regional_angles(s);
   // Water levels, only when breakwater transmission is computed.
@@ -129,13 +132,16 @@ void time_step(SimulationState& s) {
       groin_transmission(s);
       check_stability(s);
       transport_step(s);
+      if (stop_if_diverged(s)) return;
       accumulate_transport(s);
       write_inlet_records(s);
     }
   } else if (s.step_calm) {
     calm_update(s);
+    if (stop_if_diverged(s)) return;
   } else if (s.step_skipped) {
     source_update(s);
+    if (stop_if_diverged(s)) return;
   }
   if (s.IT % s.NSAVE == 0) write_state_records(s);
 }

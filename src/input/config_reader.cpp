@@ -16,12 +16,15 @@
 // apply to the latest entry of their table instead.
 //
 // Nothing is ever written past a table. Where the input checks test a table's
-// capacity (groins, breakwaters, print moments, bypass operations) its count
-// goes on counting beyond the capacity so that the check can report the
-// excess, while the entries beyond it are not stored; the other counters of
-// such a table stop at the capacity. Tables that no later check tests (fills,
-// seawalls, inlets, dredging events, wave stations and events) stop the run at
-// the first entry beyond their limit.
+// capacity (groins, breakwaters, print moments, bypass operations) its
+// counters go on counting beyond the capacity, so that the checks can report
+// the excess and compare the number of lines of each column with the number
+// of entries, while the values beyond the capacity are not stored. Tables that
+// no later check tests (fills, seawalls, inlets, dredging events, wave
+// stations and events) stop the run at the first entry beyond their limit.
+//
+// A line "WORD: value" whose word is no keyword is passed over as well, but
+// with a console warning, so that a misspelt keyword does not go unseen.
 #include "input/config_reader.h"
 
 #include <algorithm>
@@ -54,7 +57,6 @@ constexpr int kDredgeEventLimit = kMaxDredgeSlots - 1;
 // What happens when a line would append beyond a table's capacity.
 enum class Overflow {
   CountOn,  // the count goes on (the input checks report it); nothing is stored
-  Drop,     // the line is read and dropped; the counter stops at the capacity
   Fatal,    // the run stops, naming the table and its limit
 };
 
@@ -67,7 +69,6 @@ struct TableLimit {
 constexpr int kNotRead = -1;
 
 constexpr TableLimit kCountOn{Overflow::CountOn};
-constexpr TableLimit kDrop{Overflow::Drop};
 constexpr TableLimit kFillLimit{Overflow::Fatal, "beach fills", kMaxFills};
 constexpr TableLimit kSeawallLimit{Overflow::Fatal, "seawall segments", kMaxSeawalls};
 constexpr TableLimit kInletLimit{Overflow::Fatal, "inlets", kMaxInlets};
@@ -129,6 +130,7 @@ class ConfigReader {
 
   void set_defaults();
   void process_line(std::string raw);
+  void warn_unknown_word(std::string_view before_colon) const;
   bool end_of_file_checks();
 
   // ---- Reading the value of the current line ----
@@ -308,6 +310,7 @@ void ConfigReader::set_defaults() {
   s.KTRANS = 0;
   s.DTWL = 0.0f;
   s.NSW = s.nSWY1 = s.nSWY2 = 0;
+  s.nISWEND = s.iswend_segment = 0;
   s.NBF = s.nBFDATE = s.nIBFS = s.nIBFE = s.nYADD = 0;
   s.NBP = s.nBPDATE = s.nIBPS = s.nIBPE = s.nQBP = 0;
   s.NINL = s.nIINLE = s.nIBYPL1 = s.nIBYPL2 = s.nIBYPR1 = s.nIBYPR2 = 0;
@@ -334,6 +337,7 @@ bool ConfigReader::read(const std::string& file_name) {
       break;
     }
     ++line_number_;
+    if (line_number_ == 1) remove_byte_order_mark(raw);
     process_line(std::move(raw));
   }
   in.close();
@@ -428,7 +432,7 @@ void ConfigReader::cell_widths() {
 
 void ConfigReader::transmission_method() {
   ++ktmetdb_lines_;
-  const int k = append_i8(s.KTMETDB, s.nKTMETDB, kDrop);
+  const int k = append_i8(s.KTMETDB, s.nKTMETDB, kCountOn);
   s.KTRANS = 1;
   if (k == 0) return;
   // Methods 0 and 1 mark the breakwater with PDB 1; method 2, whose formula
@@ -447,6 +451,11 @@ void ConfigReader::breakwater_permeability() {
 void ConfigReader::seawall_end() {
   if (s.NSW == 0) fail(line_tag("ISWEND") + " comes before any ISWBEG line");
   i8(s.ISWEND(s.NSW));
+  // Counted once per segment, so that a segment without an end cell is seen.
+  if (s.iswend_segment != s.NSW) {
+    s.iswend_segment = s.NSW;
+    ++s.nISWEND;
+  }
 }
 
 void ConfigReader::inlet() {
@@ -584,40 +593,41 @@ const R::Keyword R::kKeywords[] = {
     {"RGROINY", [](R& r) { r.free_values(r.s.RGROINY); }},
     // Non-diffracting groins.
     {"IXNDG", [](R& r) { r.append_i8(r.s.IXNDG, r.s.NNDG, kCountOn); }},
-    {"YNDG", [](R& r) { r.append_free(r.s.YNDG, r.s.nYNDG, kDrop); }},
-    {"PNDG", [](R& r) { r.append_free(r.s.PNDG, r.s.nPNDG, kDrop); }},
+    {"YNDG", [](R& r) { r.append_free(r.s.YNDG, r.s.nYNDG, kCountOn); }},
+    {"PNDG", [](R& r) { r.append_free(r.s.PNDG, r.s.nPNDG, kCountOn); }},
     // Diffracting groins.
     {"IXDG", [](R& r) { r.append_i8(r.s.IXDG, r.s.NDG, kCountOn); }},
-    {"YDG", [](R& r) { r.append_free(r.s.YDG, r.s.nYDG, kDrop); }},
+    {"YDG", [](R& r) { r.append_free(r.s.YDG, r.s.nYDG, kCountOn); }},
     {"DDG",
      [](R& r) {
        // The last depth given is kept for the end-of-file check, also beyond the table.
        float depth = r.s.nDDG < kMaxGroinsPerKind ? r.s.DDG(r.s.nDDG + 1) : 0.0f;
        if (!r.free_values(depth)) return;
        r.s.last_DDG = depth;
-       if (r.s.nDDG < kMaxGroinsPerKind) r.s.DDG(++r.s.nDDG) = depth;
+       ++r.s.nDDG;
+       if (r.s.nDDG <= kMaxGroinsPerKind) r.s.DDG(r.s.nDDG) = depth;
      }},
-    {"PDG", [](R& r) { r.append_free(r.s.PDG, r.s.nPDG, kDrop); }},
+    {"PDG", [](R& r) { r.append_free(r.s.PDG, r.s.nPDG, kCountOn); }},
     // Detached breakwaters.
     {"DBI1", [](R& r) { r.append_i8(r.s.DBI1, r.s.NDB, kCountOn); }},
-    {"DBY1", [](R& r) { r.append_free(r.s.DBY1, r.s.nDBY1, kDrop); }},
-    {"DBDEP1", [](R& r) { r.append_free(r.s.DBDEP1, r.s.nDBDEP1, kDrop); }},
-    {"DBI2", [](R& r) { r.append_i8(r.s.DBI2, r.s.nDBI2, kDrop); }},
-    {"DBY2", [](R& r) { r.append_free(r.s.DBY2, r.s.nDBY2, kDrop); }},
-    {"DBDEP2", [](R& r) { r.append_free(r.s.DBDEP2, r.s.nDBDEP2, kDrop); }},
+    {"DBY1", [](R& r) { r.append_free(r.s.DBY1, r.s.nDBY1, kCountOn); }},
+    {"DBDEP1", [](R& r) { r.append_free(r.s.DBDEP1, r.s.nDBDEP1, kCountOn); }},
+    {"DBI2", [](R& r) { r.append_i8(r.s.DBI2, r.s.nDBI2, kCountOn); }},
+    {"DBY2", [](R& r) { r.append_free(r.s.DBY2, r.s.nDBY2, kCountOn); }},
+    {"DBDEP2", [](R& r) { r.append_free(r.s.DBDEP2, r.s.nDBDEP2, kCountOn); }},
     {"TRANDB",
      [](R& r) {
        // The given coefficients are used unless a later KTMETDB line asks for computed ones.
-       if (r.append_free(r.s.TRANDB, r.s.nTRANDB, kDrop) != kNotRead) r.s.KTRANS = 0;
+       if (r.append_free(r.s.TRANDB, r.s.nTRANDB, kCountOn) != kNotRead) r.s.KTRANS = 0;
      }},
     {"IDB1", [](R& r) { r.i8(r.s.IDB1); }},
     {"IDBN", [](R& r) { r.i8(); }},
     {"KTMETDB", [](R& r) { r.transmission_method(); }},
-    {"HDB", [](R& r) { r.append_free(r.s.HDB, r.s.nHDB, kDrop); }},
-    {"BDB", [](R& r) { r.append_free(r.s.BDB, r.s.nBDB, kDrop); }},
-    {"SSDB", [](R& r) { r.append_free(r.s.SSDB, r.s.nSSDB, kDrop); }},
-    {"SHSDB", [](R& r) { r.append_free(r.s.SHSDB, r.s.nSHSDB, kDrop); }},
-    {"D50DB", [](R& r) { r.append_free(r.s.D50DB, r.s.nD50DB, kDrop); }},
+    {"HDB", [](R& r) { r.append_free(r.s.HDB, r.s.nHDB, kCountOn); }},
+    {"BDB", [](R& r) { r.append_free(r.s.BDB, r.s.nBDB, kCountOn); }},
+    {"SSDB", [](R& r) { r.append_free(r.s.SSDB, r.s.nSSDB, kCountOn); }},
+    {"SHSDB", [](R& r) { r.append_free(r.s.SHSDB, r.s.nSHSDB, kCountOn); }},
+    {"D50DB", [](R& r) { r.append_free(r.s.D50DB, r.s.nD50DB, kCountOn); }},
     {"PDB", [](R& r) { r.breakwater_permeability(); }},
     {"DTWL", [](R& r) { r.free_values(r.s.DTWL); }},
     // Seawalls.
@@ -639,10 +649,10 @@ const R::Keyword R::kKeywords[] = {
     {"IQQE", [](R& r) { r.i8(r.s.IBPE(1)); }},
     // Bypass operations.
     {"BPDATS", [](R& r) { r.append_i8(r.s.BPDATS, r.s.NBP, kCountOn); }},
-    {"BPDATE", [](R& r) { r.append_i8(r.s.BPDATE, r.s.nBPDATE, kDrop); }},
-    {"IBPS", [](R& r) { r.append_i8(r.s.IBPS, r.s.nIBPS, kDrop); }},
-    {"IBPE", [](R& r) { r.append_i8(r.s.IBPE, r.s.nIBPE, kDrop); }},
-    {"QBP", [](R& r) { r.append_free(r.s.QBP, r.s.nQBP, kDrop); }},
+    {"BPDATE", [](R& r) { r.append_i8(r.s.BPDATE, r.s.nBPDATE, kCountOn); }},
+    {"IBPS", [](R& r) { r.append_i8(r.s.IBPS, r.s.nIBPS, kCountOn); }},
+    {"IBPE", [](R& r) { r.append_i8(r.s.IBPE, r.s.nIBPE, kCountOn); }},
+    {"QBP", [](R& r) { r.append_free(r.s.QBP, r.s.nQBP, kCountOn); }},
     // Inlets.
     {"IINLS", [](R& r) { r.inlet(); }},
     {"IINLE", [](R& r) { r.append_i8(r.s.IINLE, r.s.nIINLE, kInletLimit); }},
@@ -704,6 +714,24 @@ void ConfigReader::process_line(std::string raw) {
       return;
     }
   }
+  warn_unknown_word(std::string_view(line_).substr(0, colon));
+}
+
+// A line of the form "WORD: value" whose word matches no keyword: most likely
+// a misspelt keyword (DCLOSE for DCLOS), which would otherwise leave its
+// setting at the default without a trace. Comment lines that do not look like
+// a keyword line (starting with a blank or a mark such as "#", or holding
+// several words before the colon) pass silently, as before.
+void ConfigReader::warn_unknown_word(std::string_view before_colon) const {
+  const std::string_view word = trim_right(before_colon);
+  if (word.empty()) return;
+  auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+  auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  if (!letter(word.front())) return;
+  for (char c : word)
+    if (!letter(c) && !digit(c) && c != '_') return;
+  console_line(s, "WARNING: " + std::string(word) + " on line " + std::to_string(line_number_) +
+                      " is not a keyword, ignored");
 }
 
 // ---- End of file -----------------------------------------------------------------------

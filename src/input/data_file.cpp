@@ -43,6 +43,7 @@ bool DataFile::next_line() {
     return false;
   }
   ++line_;
+  if (line_ == 1) remove_byte_order_mark(buffer_);
   if (!buffer_.empty() && buffer_.back() == '\r') buffer_.pop_back();  // DOS line ends
   pos_ = 0;
   repeat_left_ = 0;

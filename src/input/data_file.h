@@ -9,6 +9,8 @@
 // "nan", a slash, an empty item between two commas) is a read error, and so
 // is a number too large for its type.
 //
+// A UTF-8 byte-order mark at the start of the first line is skipped.
+//
 // A read error is fatal and names the file and the line:
 //   "Read error in file <name>, line <n>: <what>"
 // The whole message is written to the console and the print file first, so

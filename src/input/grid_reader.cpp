@@ -224,7 +224,10 @@ void compute_regional_angles(SimulationState& s) {
       int first = 1;
       for (int k = 1; k <= s.NSTATIONS && first <= n; ++k) {
         const bool next_exists = k + 1 <= s.NSTATIONS && s.WCELL(k + 1) != 0;
-        int last = next_exists ? (s.WCELL(k) + s.WCELL(k + 1)) / 2 : n;
+        // The midpoint in 64 bits: station cells are not bounded by the grid.
+        int last = next_exists
+                       ? static_cast<int>((static_cast<long long>(s.WCELL(k)) + s.WCELL(k + 1)) / 2)
+                       : n;
         if (last > n) last = n;
         average_window(s, first, last);
         if (!next_exists) break;

@@ -8,6 +8,7 @@
 #include "core/calendar.h"
 #include "core/messages.h"
 #include "input/config_reader.h"
+#include "input/setting_checks.h"
 
 namespace lotrema {
 
@@ -53,6 +54,13 @@ void check_print_moments(SimulationState& s) {
 
 void set_grid(SimulationState& s) {
   s.N = s.NX;
+  // The capacity first, before any arithmetic on N (N + 1 of the largest
+  // integer would overflow).
+  if (s.N > kMaxCells)
+    limit_error(
+        s,
+        {" ERROR. TOO MANY SHORELINE CELLS.", " PLEASE CHANGE VALUE OF \"nx\" IN YOUR .spd FILE."},
+        kMaxCells);
   // The configured width applies to every cell (and the right end boundary);
   // -1.0 leaves the widths to the cell-width file.
   if (s.DX(1) != -1.0f) {
@@ -60,11 +68,6 @@ void set_grid(SimulationState& s) {
     const int last = std::min(s.N + 1, kMaxBoundaries);
     for (int i = 1; i <= last; ++i) s.DX(i) = width;
   }
-  if (s.N > kMaxCells)
-    limit_error(
-        s,
-        {" ERROR. TOO MANY SHORELINE CELLS.", " PLEASE CHANGE VALUE OF \"nx\" IN YOUR .spd FILE."},
-        kMaxCells);
   // The orientation of the first cell and the end rules of the shoreline
   // update look one cell inwards from each end: a grid needs two cells.
   if (s.N < 2) input_error(s, {"NX must be at least 2."});
@@ -494,6 +497,7 @@ bool check_input(SimulationState& s, const std::string& file_name) {
 
 void run_input_checks(SimulationState& s) {
   s.ISSTART = 1;
+  check_table_columns(s);
   set_unit_factors(s);
   convert_inlet_volumes(s);
   compute_run_length(s);
@@ -511,6 +515,7 @@ void run_input_checks(SimulationState& s) {
   check_breakwater_spans(s);
   seawalls_and_solver_window(s);
   check_fills(s);
+  check_settings(s);
   check_model_parameters(s);
 }
 

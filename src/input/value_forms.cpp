@@ -137,6 +137,12 @@ std::string_view trim_right(std::string_view text) {
   return text.substr(0, n);
 }
 
+bool remove_byte_order_mark(std::string& first_line) {
+  if (first_line.rfind("\xEF\xBB\xBF", 0) != 0) return false;
+  first_line.erase(0, 3);
+  return true;
+}
+
 std::string file_name_field(std::string_view value) {
   std::string field(value.substr(0, 255));
   if (!field.empty() && field[0] == '"') {

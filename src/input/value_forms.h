@@ -37,6 +37,11 @@ std::string text_field(std::string_view value, std::size_t n);
 // The text without its trailing blanks.
 std::string_view trim_right(std::string_view text);
 
+// Removes a UTF-8 byte-order mark from the start of a file's first line: some
+// editors write one, and it would otherwise stick to the first keyword or
+// number. Returns true when one was removed.
+bool remove_byte_order_mark(std::string& first_line);
+
 // A file name given in text form: the first 255 characters of the value. When
 // its first character is a double quote, that quote is removed and the next
 // double quote becomes a blank (what follows it stays in the field; without a

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -70,6 +71,94 @@ void read_date_and_time(DataFile& f, int& date, int& time) {
   }
 }
 
+// A CalendarDate and HHMM time as written in a wave file: "20000101 0300".
+std::string date_and_time_text(int date, int time) {
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%d %04d", date, time);
+  return buf;
+}
+
+// The date and time a wave step of the given minutes after (date, time), by
+// the model's calendar (every year divisible by 4 a leap year). The dates
+// are valid ones here, and the step is shorter than a month.
+void add_wave_step(const SimulationState& s, int date, int time, int minutes, int& next_date,
+                   int& next_time) {
+  const DateParts d = split_date(date);
+  long long year = d.year, month = d.month, day = d.day;
+  long long total = (time / 100) * 60LL + time % 100 + minutes;
+  long long days = total / (24 * 60);
+  total -= days * 24 * 60;
+  for (; days > 0; --days) {
+    if (++day > days_in_month(s, static_cast<int>(year), static_cast<int>(month))) {
+      day = 1;
+      if (++month > 12) {
+        month = 1;
+        ++year;
+      }
+    }
+  }
+  const long long date_value = year * 10000 + month * 100 + day;
+  next_date = date_value > INT32_MAX ? INT32_MAX : static_cast<int>(date_value);
+  next_time = static_cast<int>((total / 60) * 100 + total % 60);
+}
+
+// A record of a time series must carry a calendar date and a time of day.
+void check_record_date(const SimulationState& s, const DataFile& f, int date, int time) {
+  const DateParts d = split_date(date);
+  if (d.year < 1 || d.month < 1 || d.month > 12 || d.day < 1 ||
+      d.day > days_in_month(s, d.year, d.month)) {
+    f.read_error(std::to_string(date) + " is not a date of the form YYYYMMDD");
+  }
+  if (time < 0 || time / 100 > 23 || time % 100 > 59) {
+    f.read_error("the time of day " + std::to_string(time) + " is not an HHMM time");
+  }
+}
+
+// The record just read must carry the expected date and time; names both
+// when it does not.
+void check_record_follows(SimulationState& s, const DataFile& f, int date, int time,
+                          int expected_date, int expected_time, std::string_view why) {
+  if (date == expected_date && time == expected_time) return;
+  data_file_fatal(
+      s, "Wave file " + std::string(f.name()) + ", line " + std::to_string(f.line_number()) +
+             ": dated " + date_and_time_text(date, time) + ", expected " +
+             date_and_time_text(expected_date, expected_time) + " (" + std::string(why) + ")");
+}
+
+std::string wave_step_text(const SimulationState& s) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "the previous record plus the wave step of %g hours",
+                static_cast<double>(s.wave_step_minutes) / 60.0);
+  return buf;
+}
+
+// Every record of a station's series after the file's first must follow the
+// previous one by the wave step; after the wrap at the end of the file the
+// first record is read again and must be the one read at the start. A record
+// deleted, duplicated or misdated would otherwise shift the series against
+// the calendar (and against the other stations) without a trace.
+void check_record_clock(SimulationState& s, int i, const DataFile& f, int date, int time) {
+  check_record_date(s, f, date, time);
+  SimulationState::WaveRecordClock& c = s.wave_clock(i);
+  if (f.line_number() == 1) {
+    if (!c.started) {
+      c.started = true;
+      c.first_date = date;
+      c.first_time = time;
+    } else {
+      check_record_follows(s, f, date, time, c.first_date, c.first_time,
+                           "the first record of the file, read again after its end");
+    }
+  } else {
+    int expected_date = 0, expected_time = 0;
+    add_wave_step(s, c.last_date, c.last_time, s.wave_step_minutes, expected_date, expected_time);
+    if (date != expected_date || time != expected_time)
+      check_record_follows(s, f, date, time, expected_date, expected_time, wave_step_text(s));
+  }
+  c.last_date = date;
+  c.last_time = time;
+}
+
 [[noreturn]] void wave_step_error(SimulationState& s, std::string_view line1,
                                   std::string_view fatal_text) {
   print_line(s, line1);
@@ -79,6 +168,7 @@ void read_date_and_time(DataFile& f, int& date, int& time) {
 
 // The wave time step in hours from the dates and times of two consecutive
 // records. Steps that cross the end of a month or a year are refused.
+// The step in minutes is kept in wave_step_minutes.
 float wave_time_step(SimulationState& s, int date1, int time1, int date2, int time2) {
   const int hour1 = time1 / 100;
   const int hour2 = time2 / 100;
@@ -96,6 +186,7 @@ float wave_time_step(SimulationState& s, int date1, int time1, int date2, int ti
     }
     minutes += (d2.day - d1.day) * 24 * 60;
   }
+  s.wave_step_minutes = minutes;
   return static_cast<float>(minutes) / 60.0f;
 }
 
@@ -155,6 +246,7 @@ bool read_series_record(SimulationState& s, int i, float& hz, float& t, float& z
     f.require_value(hz, "the wave height");
     f.require_value(t, "the wave period");
     f.require_value(zz, "the wave angle");
+    check_record_clock(s, i, f, date, time);
     if (find_start && date < s.SIMDATS) continue;
     ++s.wave_records(i);
     return wrapped;
@@ -187,7 +279,9 @@ void scan_wave_files(SimulationState& s) {
   for (int i = 1; i <= s.NSTATIONS; ++i) {
     station_file(s, i);  // every station's file must be open
     s.wave_records(i) = 0;
+    s.wave_clock(i) = SimulationState::WaveRecordClock{};
   }
+  s.wave_step_minutes = 0;
 
   if (s.NWE > 0) {
     const auto entries = static_cast<std::size_t>(s.NWE) + 1;
@@ -201,6 +295,7 @@ void scan_wave_files(SimulationState& s) {
     const int records = s.NWE > 2 ? s.NWE : 2;
     int date[3] = {0, 0, 0};
     int time[3] = {0, 0, 0};
+    int previous_date = 0, previous_time = 0;
     for (int r = 1; r <= records; ++r) {
       if (!next_record_line(f)) {
         f.end_of_file_error(r <= s.NWE ? "wave record " + std::to_string(r) +
@@ -210,17 +305,29 @@ void scan_wave_files(SimulationState& s) {
       int d = 0;
       int t = 0;
       read_date_and_time(f, d, t);
+      check_record_date(s, f, d, t);
       if (r <= 2) {
         date[r] = d;
         time[r] = t;
       }
+      // The first two records fix the wave step; the later ones of the scan
+      // must follow it (a step that is not positive is refused below).
+      if (r == 2) s.DTWAVE = wave_time_step(s, date[1], time[1], date[2], time[2]);
+      if (r > 2 && s.wave_step_minutes > 0) {
+        int expected_date = 0, expected_time = 0;
+        add_wave_step(s, previous_date, previous_time, s.wave_step_minutes, expected_date,
+                      expected_time);
+        if (d != expected_date || t != expected_time)
+          check_record_follows(s, f, d, t, expected_date, expected_time, wave_step_text(s));
+      }
+      previous_date = d;
+      previous_time = t;
       if (r <= s.NWE) {
         s.event_date[static_cast<std::size_t>(r)] = d;
         s.event_time[static_cast<std::size_t>(r)] = static_cast<std::int16_t>(t);
       }
     }
     f.rewind();
-    s.DTWAVE = wave_time_step(s, date[1], time[1], date[2], time[2]);
   } else {
     s.DTWAVE = s.DT;  // constant waves hold for every step
   }

@@ -175,9 +175,16 @@ void write_breakwater_values(SimulationState& s, const char* label, Fn&& value) 
   line.write();
 }
 
+// The number of time steps the final means divide by: those of the run, or,
+// when an error ended it early, those actually run.
+int steps_run(const SimulationState& s) {
+  return s.ERRFLAG != 0 ? s.IT : s.NTS;
+}
+
 void write_wave_statistics(SimulationState& s) {
   const bool feet = feet_run(s);
-  const float steps = static_cast<float>(s.NTS > 0 ? s.NTS : 1);
+  const int run = steps_run(s);
+  const float steps = static_cast<float>(run > 0 ? run : 1);
   const float yd3 = yard_cube(s);
   const ReportLayouts& l = layouts();
   OutputWork& w = output_work(s);
@@ -421,17 +428,18 @@ void write_final_reports(SimulationState& s) {
     write_values(*s.prt, l.position_table, w);
   }
 
-  // Mean annual transport over the whole run.
+  // Mean annual transport over the whole run (the steps actually run, when
+  // an error ended it early).
   for (int t = 0; t < 3; ++t) {
     const BoundaryArray<float>& volume = s.*(kMeanTables[t].volume);
     empty_line(s);
     print_line(s, kFinalMeanHeading[t][unit]);
     w.values.clear();
     w.values.add_generated(1, s.N + 1, [&](long long i) {
-      return mean_annual(s, volume(static_cast<int>(i)), s.NTS) / 1000.0f;
+      return mean_annual(s, volume(static_cast<int>(i)), steps_run(s)) / 1000.0f;
     });
     write_values(*s.prt, l.volume_table, w);
-    write_mean_record(s, kMeanTables[t].file, s.NTS);
+    write_mean_record(s, kMeanTables[t].file, steps_run(s));
   }
 
   write_state_records(s);
@@ -443,7 +451,10 @@ void write_final_reports(SimulationState& s) {
   print_line(s, " OFFSHORE WAVE DATA INPUT:");
   print_line(s, "  HZ =", s.HZ / wave_factor(s), " T =", s.T, "    ZZ =", s.ZZ);
   empty_line(s);
-  add_wave_statistics(s);  // the last step, once more
+  // The time loop leaves the last step of the run out of the statistics; it
+  // is added here, once. A run ended early has its last step in them already
+  // (when that step got as far as its breaking waves).
+  if (s.IT >= s.NTS) add_wave_statistics(s);
   write_wave_statistics(s);
 
   w.values.clear();

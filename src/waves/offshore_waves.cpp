@@ -22,8 +22,9 @@ namespace {
 // the right end N+1) continues the grid with the width of the end cell.
 float cell_x(const SimulationState& s, int c) {
   if (c >= 1 && c <= s.N) return s.XB(c);
-  if (c > s.N) return s.XB(s.N) + static_cast<float>(c - s.N) * s.DX(s.N);
-  return s.XB(1) - static_cast<float>(1 - c) * s.DX(1);
+  // Stations may lie beyond the grid, at any cell number: count in 64 bits.
+  if (c > s.N) return s.XB(s.N) + static_cast<float>(static_cast<long long>(c) - s.N) * s.DX(s.N);
+  return s.XB(1) - static_cast<float>(1LL - c) * s.DX(1);
 }
 
 // The warning for a height held at the deep-water breaking steepness.

@@ -96,7 +96,6 @@ TEST(RunLength, RefusedDates) {
       {20000101, 20000101, 24.0f, {end1, " THE STARTING DATE. PLEASE CORRECT YOUR .cfg FILE."}},
       {18000000, 18000000, 24.0f, {end1, " THE STARTING DATE. PLEASE CORRECT YOUR .cfg FILE."}},
       {0, 0, 24.0f, {nts}},                // both dates absent
-      {20000131, 20000200, 24.0f, {nts}},  // an end on day 0 right after the start: 0 days
       {20000101, 20000102, 72.0f, {nts}},  // one third of a step rounds to none
       {20000101,
        20001301,
@@ -112,10 +111,39 @@ TEST(RunLength, RefusedDates) {
     for (const auto& l : c.lines) expected += " " + l + "\n";
     EXPECT_EQ(cal.console.str(), expected);
   }
-  // Month 0 and day 0 of the start date are let through.
-  Calendar month0(20000000, 20000301, 24.0f);
-  compute_run_length(month0.s);
-  EXPECT_EQ(month0.s.NTS, 61);  // month 0 has no days: 0 + 31 + 29 (2000) + 1
+}
+
+// A start or end date without a year, a month or a day (missing, zero or
+// negative) would count the run from year 0 or to nowhere: refused, naming
+// the value. The step-count form (equal dates below 18000000) is not a date.
+TEST(RunLength, DatesNeedYearMonthAndDay) {
+  const std::string start1 = " ERROR. INCORRECT FORMAT ON SIMULATION START DATE.";
+  const std::string end1 = " ERROR. INCORRECT FORMAT ON SIMULATION ENDING DATE.";
+  const std::string fix = " PLEASE CORRECT YOUR .cfg FILE.";
+  auto named = [](const char* key, int v) {
+    return std::string(" ") + key + " IS " + std::to_string(v) +
+           ": GIVE A DATE YYYYMMDD WITH YEAR, MONTH AND DAY OF 1 OR MORE.";
+  };
+  struct Case {
+    int start, end;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {0, 20000101, {start1, fix, named("SIMDATS", 0)}},  // SIMDATS missing
+      {-20000101, 20000101, {start1, fix, named("SIMDATS", -20000101)}},
+      {101, 20000101, {start1, fix, named("SIMDATS", 101)}},  // year 0
+      {20000001, 20000301, {start1, fix, named("SIMDATS", 20000001)}},
+      {20000100, 20000301, {start1, fix, named("SIMDATS", 20000100)}},
+      {20000131, 20000200, {end1, fix, named("SIMDATE", 20000200)}},
+      {20000101, 20010001, {end1, fix, named("SIMDATE", 20010001)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.start) + " to " + std::to_string(c.end));
+    Calendar cal(c.start, c.end, 24.0f);
+    EXPECT_EQ(fatal_of(cal.s, compute_run_length), fatal_line(c.lines[0]));
+    std::string expected;
+    for (const auto& l : c.lines) expected += " " + l + "\n";
+    EXPECT_EQ(cal.console.str(), expected);
+  }
 }
 
 TEST(CalendarAdvance, LeapDayWithSixHourSteps) {
@@ -200,11 +228,12 @@ TEST(CalendarAdvance, StepsThatDoNotDivideADayKeepTime) {
 }
 
 TEST(CalendarAdvance, DayZeroStartBecomesDayOne) {
-  Calendar cal(20000100, 20000110, 6.0f);
+  // Only the step-count form (equal small dates) can start on day 0.
+  Calendar cal(100, 100, 6.0f);
   const auto d = cal.run(5);
-  EXPECT_EQ(d[1], 20000101);
-  EXPECT_EQ(d[4], 20000101);  // day 1 keeps its four steps
-  EXPECT_EQ(d[5], 20000102);
+  EXPECT_EQ(d[1], 101);
+  EXPECT_EQ(d[4], 101);  // day 1 keeps its four steps
+  EXPECT_EQ(d[5], 102);
 }
 
 TEST(CalendarAdvance, NextDateIsTheNextStepsDate) {

@@ -606,7 +606,7 @@ TEST_F(ConfigTest, LineRule) {
                            "WAVREGANG 2\n"          // no colon
                            "K1:\n"                  // empty value: default kept
                            "K2:    \n"
-                           "UNKNOWN: 17\n"  // ignored silently
+                           "UNKNOWN: 17\n"  // ignored, with a warning
                            "# a comment: with a colon\n"
                            "IREG:\t2\r\n"  // a tab as a blank, a CR LF line end
                            "AZIMUTH: /\n"  // a slash: unchanged, but read
@@ -625,7 +625,34 @@ TEST_F(ConfigTest, LineRule) {
   EXPECT_EQ(s->AZIMUTH90, -90.0f);  // the line counts as read
   EXPECT_EQ(s->HAMP, 1.0f);
   EXPECT_EQ(s->D50, 0.0f);
-  EXPECT_EQ(console.str().find("UNKNOWN"), std::string::npos);
+  // A word that is no keyword is named on the console; comment lines,
+  // indented keywords and empty values are passed over silently.
+  const std::string warn = " WARNING: ";
+  EXPECT_NE(console.str().find(warn + "UNKNOWN on line "), std::string::npos);
+  EXPECT_NE(console.str().find(warn + "IWAVREGSMOOTHXYZ on line "), std::string::npos);
+  std::size_t warnings = 0;
+  for (const auto& l : testing::lines_of(console.str()))
+    if (l.rfind(warn, 0) == 0) {
+      ++warnings;
+      EXPECT_NE(l.find(" is not a keyword, ignored"), std::string::npos) << l;
+    }
+  EXPECT_EQ(warnings, 2u) << console.str();
+}
+
+// ISWEND applies to the latest segment; a segment is counted as ended once,
+// however many ISWEND lines follow it, so the column check sees one without.
+TEST_F(ConfigTest, SeawallEndsAreCountedPerSegment) {
+  ASSERT_TRUE(read(base() + "ISWBEG: 5\nISWEND: 8\nISWEND: 9\nISWBEG: 12\nSWY1: 1\n"));
+  EXPECT_EQ(s->NSW, 2);
+  EXPECT_EQ(s->nISWEND, 1);
+  EXPECT_EQ(s->ISWEND(1), 9);
+  EXPECT_EQ(s->nSWY1, 1);
+}
+
+// A byte-order mark before the first line is not part of its keyword.
+TEST_F(ConfigTest, ByteOrderMarkBeforeTheHeaderIsSkipped) {
+  ASSERT_TRUE(read("\xEF\xBB\xBF" + base()));
+  EXPECT_EQ(console.str().find("WARNING"), std::string::npos);
 }
 
 TEST_F(ConfigTest, GammaValueAfterASecondColonIsBadData) {
@@ -898,12 +925,12 @@ TEST_F(ConfigTest, CheckedTablesCountBeyondTheirCapacity) {
   EXPECT_EQ(s->NDB, 251);
   EXPECT_EQ(s->NBP, 251);
   EXPECT_EQ(s->NOUT, 501);
-  // The other counters stop at the capacity.
-  EXPECT_EQ(s->nYNDG, 250);
-  EXPECT_EQ(s->nDDG, 250);
-  EXPECT_EQ(s->nDBY1, 125);
-  EXPECT_EQ(s->nQBP, 250);
-  EXPECT_EQ(s->nKTMETDB, 125);
+  // So do the other counters of these tables, for the column checks.
+  EXPECT_EQ(s->nYNDG, 251);
+  EXPECT_EQ(s->nDDG, 251);
+  EXPECT_EQ(s->nDBY1, 251);
+  EXPECT_EQ(s->nQBP, 251);
+  EXPECT_EQ(s->nKTMETDB, 126);
   // The stored entries are the first ones, the groins sorted among themselves.
   EXPECT_EQ(s->IXNDG(1), 750);
   EXPECT_EQ(s->YNDG(1), 250.0f);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -43,12 +44,14 @@ struct Checks {
     s.IXNDG(s.NNDG) = cell;
     s.YNDG(s.NNDG) = length;
     s.PNDG(s.NNDG) = permeability;
+    s.nYNDG = s.nPNDG = s.NNDG;
   }
   void diffracting_groin(int cell, float length, float depth = 3.0f) {
     ++s.NDG;
     s.IXDG(s.NDG) = cell;
     s.YDG(s.NDG) = length;
     s.DDG(s.NDG) = depth;
+    s.nYDG = s.nDDG = s.NDG;
   }
   void breakwater(int c1, float y1, int c2, float y2) {
     ++s.NDB;
@@ -58,12 +61,14 @@ struct Checks {
     s.DBI2(s.NDB) = c2;
     s.DBY2(s.NDB) = y2;
     s.DBDEP2(s.NDB) = 2.5f;
+    s.nDBY1 = s.nDBDEP1 = s.nDBI2 = s.nDBY2 = s.nDBDEP2 = s.NDB;
   }
   void fill(int first, int last, float advance) {
     ++s.NBF;
     s.IBFS(s.NBF) = first;
     s.IBFE(s.NBF) = last;
     s.YADD(s.NBF) = advance;
+    s.nBFDATE = s.nIBFS = s.nIBFE = s.nYADD = s.NBF;
   }
   std::vector<int> tips() const {
     std::vector<int> v;
@@ -96,6 +101,7 @@ const std::vector<std::string> kGroinTip = {" ERROR. DETACHED BREAKWATER CAN ONL
                                             " PLEASE CONSULT YOUR MANUAL."};
 const std::vector<std::string> kOverlap = {" ERROR. DIFFRACTING STRUCTURES OVERLAP.",
                                            " PLEASE CONSULT YOUR MANUAL."};
+const std::string kCorrect = "Please correct your .cfg file.";
 const std::vector<std::string> kFillOutside = {" ERROR. BEACH FILL IS OUTSIDE CALCULATION GRID.",
                                                " PLEASE CORRECT YOUR .spd FILE."};
 
@@ -323,6 +329,119 @@ std::vector<ErrorCase> error_cases() {
       {"start date",
        [](Checks& c) { c.s.SIMDATS = 20001301; },
        {" ERROR. INCORRECT FORMAT ON SIMULATION START DATE.", " PLEASE CORRECT YOUR .cfg FILE."}},
+      // Settings out of their physical range, named with their value in the file's unit.
+      {"cell width 0",
+       [](Checks& c) { c.s.DX(1) = 0.0f; },
+       {"DX must be > 0, or -1 to read the cell widths from DXFILE: DX is 0.", kCorrect}},
+      {"cell width negative in feet",
+       [](Checks& c) {
+         c.s.unit_system = 2;
+         c.s.DX(1) = -5.0f;
+       },
+       {"DX must be > 0, or -1 to read the cell widths from DXFILE: DX is -5.", kCorrect}},
+      {"breaker index",
+       [](Checks& c) { c.s.GAMMA = -0.78f; },
+       {"GAMMA, the breaker index, must be > 0: GAMMA is -0.78.", kCorrect}},
+      {"K2 negative",
+       [](Checks& c) { c.s.K2 = -0.25f; },
+       {"K2 must not be negative: K2 is -0.25.", kCorrect}},
+      {"no closure depth",
+       [](Checks& c) { c.s.DCLOS = 0.0f; },
+       {"DCLOS, the depth of closure, must be > 0: DCLOS is 0.", kCorrect}},
+      {"station depth",
+       [](Checks& c) {
+         c.s.NSTATIONS = 2;
+         c.s.WCELL(1) = 10;
+         c.s.WMDEP(1) = 10.0f;
+         c.s.WCELL(2) = 60;
+         c.s.WMDEP(2) = -3.0f;
+       },
+       {"The depth on WAVEID line 2 (station at cell 60) must be > 0: it is -3.", kCorrect}},
+      {"permeability of a diffracting groin",
+       [](Checks& c) {
+         c.diffracting_groin(40, 50.0f);
+         c.s.PDG(1) = -0.1f;
+         c.s.nPDG = 1;
+       },
+       {"PDG of the diffracting groin at cell 40 must lie in 0..1: it is -0.1.", kCorrect}},
+      // Values that overflow when they are converted.
+      {"angle shift beyond the reals",
+       [](Checks& c) { c.s.THETADEL = std::numeric_limits<float>::infinity(); },
+       {"THETADEL is not a finite number after conversion to metres.",
+        "Check its value in your .cfg file."}},
+      {"active profile height beyond the reals",
+       [](Checks& c) { c.s.DCLOS = c.s.BERMHT = 3.0e38f; },
+       {"DCLOS + BERMHT is not a finite number after conversion to metres.",
+        "Check its value in your .cfg file."}},
+      // Columns of the paired tables.
+      {"groin table missing a length",
+       [](Checks& c) {
+         c.nondiffracting_groin(20, 50.0f);
+         c.nondiffracting_groin(40, 50.0f);
+         c.s.nYNDG = 1;
+       },
+       {"Non-diffracting groins: 2 IXNDG lines but 1 YNDG lines.",
+        "Give one YNDG line for every IXNDG line: the k-th YNDG line belongs to the k-th IXNDG "
+        "line."}},
+      {"permeabilities for some groins only",
+       [](Checks& c) {
+         c.nondiffracting_groin(20, 50.0f);
+         c.nondiffracting_groin(40, 50.0f);
+         c.s.nPNDG = 1;
+       },
+       {"Non-diffracting groins: 2 IXNDG lines but 1 PNDG lines.",
+        "Give PNDG for every IXNDG line, or for none (then every groin is impermeable, PNDG "
+        "0)."}},
+      {"breakwater tip distance beyond the table",
+       [](Checks& c) {
+         c.breakwater(40, 200.0f, 50, 200.0f);
+         c.s.nDBY2 = 2;
+       },
+       {"Detached breakwaters: 1 DBI1 lines but 2 DBY2 lines.",
+        "Remove the 1 extra DBY2 lines: the k-th DBY2 line belongs to the k-th DBI1 line."}},
+      {"fill without its advance",
+       [](Checks& c) {
+         c.fill(20, 30, 10.0f);
+         c.s.nYADD = 0;
+       },
+       {"Beach fills: 1 BFDATS lines but 0 YADD lines.",
+        "Give one YADD line for every BFDATS line: the k-th YADD line belongs to the k-th BFDATS "
+        "line."}},
+      {"seawall segment without its end",
+       [](Checks& c) {
+         c.s.NSW = 2;
+         c.s.nISWEND = 1;
+         c.s.nSWY1 = c.s.nSWY2 = 2;
+       },
+       {"Seawall segments: 2 ISWBEG lines but only 1 of them followed by an ISWEND line.",
+        "Give the end cell of every seawall segment on an ISWEND line after its ISWBEG line."}},
+      {"bypass operation without its rate",
+       [](Checks& c) {
+         c.s.NBP = 1;
+         c.s.nBPDATE = c.s.nIBPS = c.s.nIBPE = 1;
+       },
+       {"Bypass operations: 1 BPDATS lines but 0 QBP lines.",
+        "Give one QBP line for every BPDATS line: the k-th QBP line belongs to the k-th BPDATS "
+        "line."}},
+      {"inlet without an equilibrium volume",
+       [](Checks& c) {
+         c.s.NINL = 1;
+         c.s.inlets_present = true;
+         for (int* n : {&c.s.nIINLE, &c.s.nIBYPL1, &c.s.nIBYPL2, &c.s.nIBYPR1, &c.s.nIBYPR2,
+                        &c.s.nVVSEQ, &c.s.nVVSFQ, &c.s.nVVSBQL, &c.s.nVVSBQR, &c.s.nVVSAQL})
+           *n = 1;
+       },
+       {"Inlets: 1 IINLS lines but 0 VVSAQR lines.",
+        "Give one VVSAQR line for every IINLS line: the k-th VVSAQR line belongs to the k-th "
+        "IINLS line."}},
+      {"too many groins before their columns",
+       [](Checks& c) {
+         c.s.NNDG = 251;
+         c.s.nYNDG = 250;
+       },
+       {" ERROR. TOO MANY NON-DIFFRACTING GROINS. PLEASE",
+        " CHANGE VALUE OF \"NNDG\" IN YOUR .spd FILE."},
+       250},
   };
 }
 
@@ -375,6 +494,10 @@ TEST(InputChecks, FeetAreConvertedOnce) {
   c.s.WMDEP(kMaxStations) = 20.0f;
   c.s.inlets_present = true;
   c.s.NINL = 1;
+  for (int* column :
+       {&c.s.nIINLE, &c.s.nIBYPL1, &c.s.nIBYPL2, &c.s.nIBYPR1, &c.s.nIBYPR2, &c.s.nVVSEQ,
+        &c.s.nVVSFQ, &c.s.nVVSBQL, &c.s.nVVSBQR, &c.s.nVVSAQL, &c.s.nVVSAQR})
+    *column = 1;
   c.s.VVSE(1) = 1000.0f;
   c.s.VVSAQR(1) = 2000.0f;
   run_input_checks(c.s);

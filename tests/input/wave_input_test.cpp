@@ -347,5 +347,102 @@ TEST_F(WaveInputTest, ReadErrorsNameTheFileAndTheLine) {
   }
 }
 
+// Every record of a series after the file's first must follow the previous
+// one by the wave step (the model's calendar: every fourth year a leap year,
+// months and years rolled over); after the wrap at the end of the file the
+// first record comes again. A deleted, duplicated or misdated record is named
+// with the expected and the found date and time, at the start-up scan for the
+// records it reads, and otherwise when the run reads it.
+TEST_F(WaveInputTest, RecordsMustFollowTheWaveStep) {
+  const std::string ok = "20000101 0000 1 8 0\n20000101 0300 1 8 0\n20000101 0600 1 8 0\n";
+  const std::string step3 = " (the previous record plus the wave step of 3 hours)";
+  struct Case {
+    const char* what;
+    std::string scanned;  // file of station 2, scanned at start-up
+    std::string other;    // file of station 1, read only during the run
+    std::string message;  // after "Wave file <name>"; empty: no refusal in 8 reads
+    bool in_scanned_file;
+  } cases[] = {
+      {"in step, through the wrap", ok, ok, "", true},
+      {"into a new year", "19991231 1800 1 8 0\n19991231 2100 1 8 0\n20000101 0000 1 8 0\n", ok, "",
+       true},
+      {"into the 29 February of 1900",
+       "19000228 1800 1 8 0\n19000228 2100 1 8 0\n19000229 0000 1 8 0\n", ok, "", true},
+      {"deleted", "20000101 0000 1 8 0\n20000101 0300 1 8 0\n20000101 0900 1 8 0\n", ok,
+       ", line 3: dated 20000101 0900, expected 20000101 0600" + step3, true},
+      {"duplicated", "20000101 0000 1 8 0\n20000101 0300 1 8 0\n20000101 0300 1 8 0\n", ok,
+       ", line 3: dated 20000101 0300, expected 20000101 0600" + step3, true},
+      {"misdated in the other station's file", ok,
+       "20000101 0000 1 8 0\n20000101 0300 1 8 0\n20000102 0600 1 8 0\n",
+       ", line 3: dated 20000102 0600, expected 20000101 0600" + step3, false},
+      {"a step on from a time of day of 2100", ok,
+       "20000101 1500 1 8 0\n20000101 1800 1 8 0\n20000101 2100 1 8 0\n20000102 0100 1 8 0\n",
+       ", line 4: dated 20000102 0100, expected 20000102 0000" + step3, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto fresh = std::make_unique<SimulationState>();
+    SimulationState& f = *fresh;
+    f.prt = &prt;
+    f.console = &console;
+    f.NWE = 3;
+    f.DT = 3.0f;
+    f.SIMDATS = 19000101;
+    std::string names[3];
+    for (int i = 1; i <= 2; ++i) {
+      names[i] = dir.write("clock" + std::to_string(i) + ".wav", i == 1 ? c.other : c.scanned);
+      ++f.NSTATIONS;
+      f.wave_file_name.push_back(names[i]);
+      f.wave_stream.push_back(std::make_unique<std::ifstream>(names[i]));
+      f.wave_line.push_back(0);
+    }
+    const std::string fatal = fatal_of([&] {
+      scan_wave_files(f);
+      for (int k = 1; k <= 8; ++k) {
+        read_wave_events(f);
+        advance_event_counter(f);
+      }
+    });
+    if (c.message.empty()) {
+      EXPECT_EQ(fatal, "");
+      continue;
+    }
+    const std::string text = "Wave file " + names[c.in_scanned_file ? 2 : 1] + c.message;
+    EXPECT_EQ(fatal, fatal_line(text));
+    EXPECT_NE(console.str().find(" " + text + "\n"), std::string::npos) << console.str();
+  }
+
+  // Records that are no date or time of day at all.
+  for (const auto& [record, what] :
+       {std::pair{"20001301 0300 1 8 0", "20001301 is not a date of the form YYYYMMDD"},
+        {"19990229 0300 1 8 0", "19990229 is not a date of the form YYYYMMDD"},
+        {"20000101 0360 1 8 0", "the time of day 360 is not an HHMM time"},
+        {"20000101 2400 1 8 0", "the time of day 2400 is not an HHMM time"}}) {
+    SCOPED_TRACE(record);
+    auto fresh = std::make_unique<SimulationState>();
+    fresh->console = &console;
+    fresh->NWE = 2;
+    fresh->DT = 3.0f;
+    fresh->NSTATIONS = 1;
+    const std::string name = dir.write("bad.wav", "20000101 0000 1 8 0\n" + std::string(record));
+    fresh->wave_file_name.push_back(name);
+    fresh->wave_stream.push_back(std::make_unique<std::ifstream>(name));
+    fresh->wave_line.push_back(0);
+    EXPECT_EQ(fatal_of([&] { scan_wave_files(*fresh); }),
+              fatal_line("Read error in file " + name + ", line 2: " + what));
+  }
+}
+
+// A byte-order mark before the first record is skipped.
+TEST_F(WaveInputTest, ByteOrderMarkIsSkipped) {
+  s.NWE = 3;
+  s.DT = 3.0f;
+  station(1, "\xEF\xBB\xBF" + same_day_series(20000101, 3, 3, "1.5 8 0"));
+  scan_wave_files(s);
+  EXPECT_EQ(s.event_date[1], 20000101);
+  for (int k = 1; k <= 4; ++k) wave_step();  // through the wrap, back to the first record
+  EXPECT_EQ(s.HZS(1), 1.5f);
+}
+
 }  // namespace
 }  // namespace lotrema

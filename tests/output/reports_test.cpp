@@ -581,6 +581,32 @@ TEST(FinalReports, UndiffractedStatisticsTables) {
       "   0.64   0.64");
 }
 
+// A run ended early by an error: the mean annual transport and the wave
+// statistics are averages over the steps actually run, and the last of them is
+// not added a second time.
+TEST(FinalReports, EarlyEndAveragesOverTheStepsRun) {
+  ReportFixture f;
+  SimulationState& s = *f.s;
+  finish_run(s);
+  s.N = 1;
+  s.NTS = 240;
+  s.A1 = 0.002f;
+  for (int i = 1; i <= 2; ++i) {
+    s.HB(i) = 2.0f;
+    s.CGB(i) = 4.0f;
+    s.ZB(i) = 0.1f;
+    s.VNET(i) = 12000.0f;  // over 120 hourly steps: 100 m3 an hour
+  }
+  for (s.IT = 1; s.IT <= 120; ++s.IT) accumulate_wave_statistics(s);
+  s.IT = 120;
+  s.ERRFLAG = 1;
+  write_final_reports(s);
+  const auto p = f.lines();
+  // 100 m3/h x 24 x 365.25 = 876600 m3 a year, not half of it (the 240 steps planned).
+  EXPECT_EQ(line_after(p, "  MEAN NET ANNUAL TRANSPORT (M3/1000) "), "   877.   877.");
+  EXPECT_EQ(line_after(p, "  AVERAGE UNDIFFRACTED BREAKING WAVE HEIGHTS (M)."), "   2.00   2.00");
+}
+
 TEST(FinalReports, BreakwaterTransmissionStatisticsFiveToALine) {
   for (bool computed : {false, true}) {
     ReportFixture f;

@@ -1,0 +1,286 @@
+// Bad input and runaway runs, as a new user meets them: each row takes a small
+// working case (20 cells, two groins, a three-hourly wave series), spoils it
+// in one way and runs the program. A refused input ends with a non-zero exit
+// status and the message that names what to change; a run that diverges stops
+// at its step with exit status 1 and still writes its final reports; a
+// byte-order mark changes nothing at all. No run may end with status 0 while
+// an output file holds a number that is not finite.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "support/test_support.h"
+
+namespace lotrema::testing {
+namespace {
+
+const char* const kBaseConfig =
+    "LOTREMA: bad input table\n"
+    "TITLE: small coast with two groins\n"
+    "PRFILE: run.prt\n"
+    "INIFILE: shore.dat\n"
+    "WAVEID: 10, 10.0, 24, waves.dat\n"
+    "LOTUNITS: (m)\n"
+    "WAVUNITS: (m)\n"
+    "X0: 0.0\n"
+    "AZIMUTH: 180.0\n"
+    "NX: 20\n"
+    "DX: 50.0\n"
+    "SIMDATS: 20000101\n"
+    "SIMDATE: 20000104\n"
+    "DT: 3.0\n"
+    "DTSAVE: 24.0\n"
+    "K1: 0.5\n"
+    "K2: 0.25\n"
+    "GAMMA: 0.78\n"
+    "HAMP: 1.0\n"
+    "D50: 0.3\n"
+    "BERMHT: 1.0\n"
+    "DCLOS: 7.0\n"
+    "PRWARN: F\n"
+    "IXNDG: 6\n"
+    "YNDG: 120.0\n"
+    "PNDG: 0.1\n"
+    "IXNDG: 12\n"
+    "YNDG: 120.0\n"
+    "PNDG: 0.1\n";
+
+const char* const kBom = "\xEF\xBB\xBF";
+
+// The files of one case, as lines, so that a row can spoil them.
+struct Case {
+  std::vector<std::string> config = lines_of(kBaseConfig);
+  std::vector<std::string> shore;
+  std::vector<std::string> waves;  // 24 three-hourly records from 1 January 2000
+
+  Case() {
+    shore = {"header 1", "header 2", "header 3", "header 4"};
+    for (int line = 0; line < 2; ++line) {
+      std::string values;
+      for (int k = 0; k < 10; ++k) values += "100.00 ";
+      shore.push_back(values);
+    }
+    for (int k = 0; k < 24; ++k) {
+      char record[60];
+      std::snprintf(record, sizeof record, "200001%02d %02d00 1.20 8.0 10.0", 1 + k / 8,
+                    (k % 8) * 3);
+      waves.push_back(record);
+    }
+  }
+
+  // Replaces the value of the first line of the keyword.
+  void set(const std::string& keyword, const std::string& value) {
+    for (auto& l : config)
+      if (l.rfind(keyword + ":", 0) == 0) {
+        l = keyword + ": " + value;
+        return;
+      }
+    ADD_FAILURE() << "no line " << keyword;
+  }
+  void remove(const std::string& keyword) {
+    std::erase_if(config, [&](const std::string& l) { return l.rfind(keyword + ":", 0) == 0; });
+  }
+  void add(const std::string& line) { config.push_back(line); }
+
+  static std::string text(const std::vector<std::string>& lines) {
+    std::string t;
+    for (const auto& l : lines) t += l + "\n";
+    return t;
+  }
+  ProgramRun run(const ScratchDir& dir) const {
+    dir.write("case.cfg", text(config));
+    dir.write("shore.dat", text(shore));
+    dir.write("waves.dat", text(waves));
+    return run_lotrema(dir.path(), {"case.cfg"});
+  }
+};
+
+// How a row is expected to end.
+enum class End {
+  Refused,   // a fatal error: exit 1, the message on the console, the last line "ERROR: " + its
+             // first line
+  Diverged,  // the run stops at a step: exit 1, the message on the console and in the print file
+  Normal,    // a normal run whose output files equal those of the unspoilt case
+};
+
+struct Row {
+  const char* what;
+  std::function<void(Case&)> spoil;
+  End end;
+  std::vector<std::string> message;  // Refused: the console lines of the message
+};
+
+const std::string kDiverged = " ERROR. THE ";
+const std::string kStartDate = " ERROR. INCORRECT FORMAT ON SIMULATION START DATE.";
+
+std::vector<std::string> start_date(const std::string& value) {
+  return {kStartDate, " PLEASE CORRECT YOUR .cfg FILE.",
+          " SIMDATS IS " + value + ": GIVE A DATE YYYYMMDD WITH YEAR, MONTH AND DAY OF 1 OR MORE."};
+}
+std::vector<std::string> dx(const std::string& value) {
+  return {"DX must be > 0, or -1 to read the cell widths from DXFILE: DX is " + value + ".",
+          "Please correct your .cfg file."};
+}
+const std::vector<std::string> kNoClosureDepth = {
+    "DCLOS, the depth of closure, must be > 0: DCLOS is 0.", "Please correct your .cfg file."};
+std::vector<std::string> wave_record(int line, const std::string& found,
+                                     const std::string& expected) {
+  return {"Wave file waves.dat, line " + std::to_string(line) + ": dated " + found + ", expected " +
+          expected + " (the previous record plus the wave step of 3 hours)"};
+}
+
+std::vector<Row> rows() {
+  return {
+      {"NX far beyond its capacity",
+       [](Case& c) { c.set("NX", "2147483647"); },
+       End::Refused,
+       {" ERROR. TOO MANY SHORELINE CELLS.", " PLEASE CHANGE VALUE OF \"nx\" IN YOUR .spd FILE.",
+        " MAXIMUM NUMBER IS  4000"}},
+      {"SIMDATS missing", [](Case& c) { c.remove("SIMDATS"); }, End::Refused, start_date("0")},
+      {"SIMDATS 0", [](Case& c) { c.set("SIMDATS", "0"); }, End::Refused, start_date("0")},
+      {"SIMDATS negative", [](Case& c) { c.set("SIMDATS", "-1"); }, End::Refused, start_date("-1")},
+      {"DX missing", [](Case& c) { c.remove("DX"); }, End::Refused, dx("0")},
+      {"DX 0", [](Case& c) { c.set("DX", "0"); }, End::Refused, dx("0")},
+      {"DX negative", [](Case& c) { c.set("DX", "-50"); }, End::Refused, dx("-50")},
+      {"GAMMA 0",
+       [](Case& c) { c.set("GAMMA", "0"); },
+       End::Refused,
+       {"GAMMA, the breaker index, must be > 0: GAMMA is 0.", "Please correct your .cfg file."}},
+      {"GAMMA negative",
+       [](Case& c) { c.set("GAMMA", "-0.78"); },
+       End::Refused,
+       {"GAMMA, the breaker index, must be > 0: GAMMA is -0.78.",
+        "Please correct your .cfg file."}},
+      {"K1 negative",
+       [](Case& c) { c.set("K1", "-0.5"); },
+       End::Refused,
+       {"K1 must not be negative: K1 is -0.5.", "Please correct your .cfg file."}},
+      {"K1 1e38", [](Case& c) { c.set("K1", "1e38"); }, End::Diverged, {}},
+      {"groin permeability above 1",
+       [](Case& c) { c.set("PNDG", "1.5"); },
+       End::Refused,
+       {"PNDG of the non-diffracting groin at cell 6 must lie in 0..1: it is 1.5.",
+        "Please correct your .cfg file."}},
+      {"DCLOS missing", [](Case& c) { c.remove("DCLOS"); }, End::Refused, kNoClosureDepth},
+      {"four IXNDG lines, three YNDG lines",
+       [](Case& c) {
+         c.add("IXNDG: 15");
+         c.add("YNDG: 120.0");
+         c.add("IXNDG: 18");
+       },
+       End::Refused,
+       {"Non-diffracting groins: 4 IXNDG lines but 3 YNDG lines.",
+        "Give one YNDG line for every IXNDG line: the k-th YNDG line belongs to the k-th IXNDG "
+        "line."}},
+      {"a wave record deleted", [](Case& c) { c.waves.erase(c.waves.begin() + 9); }, End::Refused,
+       wave_record(10, "20000102 0600", "20000102 0300")},
+      {"a wave record duplicated", [](Case& c) { c.waves.insert(c.waves.begin() + 9, c.waves[9]); },
+       End::Refused, wave_record(11, "20000102 0300", "20000102 0600")},
+      {"a wave record misdated", [](Case& c) { c.waves[9].replace(0, 13, "20000103 0300"); },
+       End::Refused, wave_record(10, "20000103 0300", "20000102 0300")},
+      {"HAMP 10", [](Case& c) { c.set("HAMP", "10"); }, End::Diverged, {}},
+      {"a station depth of 0",
+       [](Case& c) { c.set("WAVEID", "10, 0.0, 24, waves.dat"); },
+       End::Refused,
+       {"The depth on WAVEID line 1 (station at cell 10) must be > 0: it is 0.",
+        "Please correct your .cfg file."}},
+      {"D50 1e-30", [](Case& c) { c.set("D50", "1e-30"); }, End::Diverged, {}},
+      {"X0 at the end of the 32-bit range",
+       [](Case& c) { c.set("X0", "-2147483648"); },
+       End::Refused,
+       {"X0 -2.14748e+09 is too far from 0 for the cell widths: cell edges coincide.",
+        "Cell edges X0 + DX(1) + ... are 32-bit reals: X0 and the edge of cell 1 are the same. "
+        "Give X0 nearer to 0 (or wider cells)."}},
+      {"a byte-order mark before the configuration",
+       [](Case& c) { c.config[0] = kBom + c.config[0]; },
+       End::Normal,
+       {}},
+      {"a byte-order mark before every data file",
+       [](Case& c) {
+         c.shore[0] = kBom + c.shore[0];
+         c.waves[0] = kBom + c.waves[0];
+       },
+       End::Normal,
+       {}},
+      {"a misspelt keyword (DCLOSE)",
+       [](Case& c) {
+         c.remove("DCLOS");
+         c.add("DCLOSE: 7");
+       },
+       End::Refused,
+       {"WARNING: DCLOSE on line 29 is not a keyword, ignored", kNoClosureDepth[0],
+        kNoClosureDepth[1]}},
+  };
+}
+
+const char* const kOutputFiles[] = {"run.prt", "run.slo", "run.qtr", "run.off",
+                                    "run.mqn", "run.mqr", "run.mql"};
+
+bool holds_non_finite(const std::string& text) {
+  static const std::regex non_finite(R"((^|[^A-Za-z])(nan|inf)([^A-Za-z]|$))", std::regex::icase);
+  return std::regex_search(text, non_finite);
+}
+
+TEST(BadInput, EachRowEndsAsItShould) {
+  // The unspoilt case runs normally; its files are what a byte-order mark must not change.
+  ScratchDir reference;
+  const ProgramRun good = Case().run(reference);
+  ASSERT_EQ(good.status, 0) << good.output;
+
+  for (const Row& row : rows()) {
+    SCOPED_TRACE(row.what);
+    ScratchDir dir;
+    Case c;
+    row.spoil(c);
+    const ProgramRun run = c.run(dir);
+    const auto console = lines_of(run.output);
+    ASSERT_FALSE(console.empty());
+
+    for (const char* name : kOutputFiles) {
+      if (run.status == 0 && std::filesystem::exists(dir.file(name))) {
+        EXPECT_FALSE(holds_non_finite(dir.read(name))) << name;
+      }
+    }
+    switch (row.end) {
+      case End::Refused: {
+        EXPECT_EQ(run.status, 1);
+        std::string expected;
+        for (const auto& l : row.message) expected += " " + l + "\n";
+        EXPECT_NE(run.output.find(expected), std::string::npos) << run.output;
+        const std::string& first =
+            row.message[0].rfind("WARNING", 0) == 0 ? row.message[1] : row.message[0];
+        EXPECT_EQ(console.back(), fatal_line(first));
+        break;
+      }
+      case End::Diverged: {
+        EXPECT_EQ(run.status, 1);
+        std::string message;
+        for (const auto& l : console)
+          if (l.rfind(" " + kDiverged, 0) == 0) message = l;
+        EXPECT_NE(message.find(" IS NOT A FINITE NUMBER "), std::string::npos) << run.output;
+        EXPECT_NE(message.find(" AT TIME STEP "), std::string::npos);
+        // The print file carries the message, the early stop and the final reports.
+        const std::string prt = dir.read("run.prt");
+        EXPECT_NE(prt.find(message + "\n"), std::string::npos);
+        EXPECT_NE(prt.find(" EXECUTION STOPPED DURING TIME STEP"), std::string::npos);
+        EXPECT_NE(prt.find(" CALCULATED FINAL SHORELINE POSITION (M)"), std::string::npos);
+        EXPECT_EQ(console.back(), " Model run completed");
+        break;
+      }
+      case End::Normal:
+        EXPECT_EQ(run.status, 0) << run.output;
+        EXPECT_EQ(run.output, good.output);
+        for (const char* name : kOutputFiles)
+          EXPECT_EQ(dir.read(name), reference.read(name)) << name;
+        break;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace lotrema::testing
