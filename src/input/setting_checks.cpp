@@ -171,19 +171,23 @@ void check_table_columns(SimulationState& s) {
                 {{"YDG", s.nYDG, true},
                  {"DDG", s.nDDG, true},
                  {"PDG", s.nPDG, false, "then every groin is impermeable, PDG 0"}});
-  check_columns(s, "Detached breakwaters", "DBI1", s.NDB, kMaxBreakwaters,
-                {{"DBY1", s.nDBY1, true},
-                 {"DBDEP1", s.nDBDEP1, true},
-                 {"DBI2", s.nDBI2, true},
-                 {"DBY2", s.nDBY2, true},
-                 {"DBDEP2", s.nDBDEP2, true},
-                 {"TRANDB", s.nTRANDB, false, "then no wave energy passes, TRANDB 0"},
-                 {"KTMETDB", s.nKTMETDB, false, "then the coefficients are given by TRANDB"},
-                 {"HDB", s.nHDB, false, "then HDB 0"},
-                 {"BDB", s.nBDB, false, "then BDB 0"},
-                 {"SSDB", s.nSSDB, false, "then SSDB 0"},
-                 {"SHSDB", s.nSHSDB, false, "then SHSDB 0"},
-                 {"D50DB", s.nD50DB, false, "then D50DB 0"}});
+  check_columns(
+      s, "Detached breakwaters", "DBI1", s.NDB, kMaxBreakwaters,
+      {{"DBY1", s.nDBY1, true},
+       {"DBDEP1", s.nDBDEP1, true},
+       {"DBI2", s.nDBI2, true},
+       {"DBY2", s.nDBY2, true},
+       {"DBDEP2", s.nDBDEP2, true},
+       // Without breakwaters the last of the TRANDB and KTMETDB lines still
+       // switches the water level on or off (it enters the groin rule):
+       // those lines then pair with nothing.
+       {"TRANDB", s.NDB > 0 ? s.nTRANDB : 0, false, "then no wave energy passes, TRANDB 0"},
+       {"KTMETDB", s.NDB > 0 ? s.nKTMETDB : 0, false, "then the coefficients are given by TRANDB"},
+       {"HDB", s.nHDB, false, "then HDB 0"},
+       {"BDB", s.nBDB, false, "then BDB 0"},
+       {"SSDB", s.nSSDB, false, "then SSDB 0"},
+       {"SHSDB", s.nSHSDB, false, "then SHSDB 0"},
+       {"D50DB", s.nD50DB, false, "then D50DB 0"}});
   // ISWEND belongs to the latest segment: each segment needs its own line.
   if (s.NSW <= kMaxSeawalls && s.nISWEND < s.NSW) {
     input_error(s, {"Seawall segments: " + std::to_string(s.NSW) + " ISWBEG lines but only " +

@@ -58,12 +58,12 @@ bool stop_if_diverged(SimulationState& s) {
   const std::string step = std::to_string(s.IT);
   if (!y_ok) {
     const int cell = first_not_finite(s.Y.data(), n);
-    write_both(s, " ERROR. THE SHORELINE POSITION IS NOT A FINITE NUMBER IN CELL " +
-                      std::to_string(cell) + " AT TIME STEP " + step + ".");
+    write_both(s, " ERROR. SHORELINE NOT A FINITE NUMBER IN CELL " + std::to_string(cell) +
+                      " AT TIME STEP " + step + ".");
   } else {
     const int boundary = first_not_finite(s.Q.data(), n + 1);
-    write_both(s, " ERROR. THE TRANSPORT RATE IS NOT A FINITE NUMBER AT CELL BOUNDARY " +
-                      std::to_string(boundary) + " AT TIME STEP " + step + ".");
+    write_both(s, " ERROR. TRANSPORT NOT A FINITE NUMBER AT BOUNDARY " + std::to_string(boundary) +
+                      " AT TIME STEP " + step + ".");
   }
   write_both(s, " THE SOLUTION HAS DIVERGED. CHECK THE STABILITY WARNINGS, REDUCE DT,");
   write_both(s, " OR REVIEW THE WAVE AND SEDIMENT INPUT (HAMP, D50, K1, STATION DEPTHS).");

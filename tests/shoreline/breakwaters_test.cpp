@@ -62,12 +62,15 @@ struct Coast {
     s.DBY2(s.NDB) = y2;
     s.DBDEP2(s.NDB) = 2.0f;
     s.TRANDB(s.NDB) = 0.0f;
+    // Every column of the table as read from a configuration, one line each.
+    s.nDBY1 = s.nDBDEP1 = s.nDBI2 = s.nDBY2 = s.nDBDEP2 = s.nTRANDB = s.NDB;
   }
   void diffracting_groin(int cell, float length) {
     ++s.NDG;
     s.IXDG(s.NDG) = cell;
     s.YDG(s.NDG) = length;
     s.DDG(s.NDG) = 3.0f;
+    s.nYDG = s.nDDG = s.NDG;
   }
   void prepare() {
     run_input_checks(s);

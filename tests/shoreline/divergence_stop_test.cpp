@@ -52,8 +52,7 @@ TEST(DivergenceStop, NamesTheFirstCellThenTheFirstBoundary) {
   EXPECT_TRUE(stop_if_diverged(shoreline.s));
   EXPECT_EQ(shoreline.s.ERRFLAG, 1);
   const std::string cell =
-      "  ERROR. THE SHORELINE POSITION IS NOT A FINITE NUMBER IN CELL 4 AT TIME STEP 37.\n" +
-      kAdvice;
+      "  ERROR. SHORELINE NOT A FINITE NUMBER IN CELL 4 AT TIME STEP 37.\n" + kAdvice;
   EXPECT_EQ(shoreline.console.str(), cell);
   EXPECT_EQ(shoreline.prt.str(), cell);
 
@@ -62,7 +61,7 @@ TEST(DivergenceStop, NamesTheFirstCellThenTheFirstBoundary) {
   transport.s.Q(11) = static_cast<float>(nan);
   EXPECT_TRUE(stop_if_diverged(transport.s));
   EXPECT_EQ(transport.console.str(),
-            "  ERROR. THE TRANSPORT RATE IS NOT A FINITE NUMBER AT CELL BOUNDARY 7 AT TIME STEP "
+            "  ERROR. TRANSPORT NOT A FINITE NUMBER AT BOUNDARY 7 AT TIME STEP "
             "37.\n" +
                 kAdvice);
 }

@@ -115,7 +115,7 @@ struct Row {
   std::vector<std::string> message;  // Refused: the console lines of the message
 };
 
-const std::string kDiverged = " ERROR. THE ";
+const std::string kDiverged = " ERROR. ";
 const std::string kStartDate = " ERROR. INCORRECT FORMAT ON SIMULATION START DATE.";
 
 std::vector<std::string> start_date(const std::string& value) {
@@ -262,7 +262,7 @@ TEST(BadInput, EachRowEndsAsItShould) {
         std::string message;
         for (const auto& l : console)
           if (l.rfind(" " + kDiverged, 0) == 0) message = l;
-        EXPECT_NE(message.find(" IS NOT A FINITE NUMBER "), std::string::npos) << run.output;
+        EXPECT_NE(message.find(" NOT A FINITE NUMBER "), std::string::npos) << run.output;
         EXPECT_NE(message.find(" AT TIME STEP "), std::string::npos);
         // The print file carries the message, the early stop and the final reports.
         const std::string prt = dir.read("run.prt");

@@ -26,12 +26,14 @@ std::string wave_file() {
   std::ostringstream f;
   char line[64];
   for (int r = 0; r < 125; ++r) {
+    // The last record, after 31 January 18:00, is 1 February 00:00.
     const int day = 1 + r / 4;
+    const int month = day > 31 ? 2 : 1;
     const int hour = 6 * (r % 4);
     const double angle = (r / 2) % 2 == 0 ? 10.0 : -6.0;
     const double height = r == 39 ? 0.0 : 1.0;
-    std::snprintf(line, sizeof line, "200001%02d %04d %.2f 8.0 %.1f\n", day, hour * 100, height,
-                  angle);
+    std::snprintf(line, sizeof line, "2000%02d%02d %04d %.2f 8.0 %.1f\n", month,
+                  day > 31 ? day - 31 : day, hour * 100, height, angle);
     f << line;
   }
   return f.str();
