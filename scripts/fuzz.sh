@@ -32,7 +32,7 @@ CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLOTREMA
 cmake --build build-fuzz -j"$(nproc)" --target "${targets[@]/#/fuzz_}"
 
 # Seeds: the example case, cut to a few records where its files are long,
-# and the seed files of fuzz/seeds/.
+# and the seed files of tests/fuzz/seeds/.
 corpus=build-fuzz/corpus
 artifacts=build-fuzz/artifacts
 mkdir -p "$artifacts"
@@ -48,7 +48,7 @@ seed() {
       head -n 1 examples/example_waves_east.dat | cut -d' ' -f3- >"$corpus/$target/constant.dat"
       ;;
   esac
-  if [ -d "fuzz/seeds/$target" ]; then cp fuzz/seeds/"$target"/* "$corpus/$target/"; fi
+  if [ -d "tests/fuzz/seeds/$target" ]; then cp tests/fuzz/seeds/"$target"/* "$corpus/$target/"; fi
 }
 
 # A small quarantine and no fill of new blocks: the readers allocate and free
