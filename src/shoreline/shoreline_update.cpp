@@ -15,6 +15,7 @@
 #include "core/messages.h"
 #include "shoreline/breakwater_segments.h"
 #include "shoreline/transport.h"
+#include "structures/groin_tips.h"
 #include "structures/inlets.h"
 
 namespace lotrema {
@@ -53,9 +54,7 @@ GroinRuleResult groin_rule(SimulationState& s, int k, int i, float p, float dgl,
     dh = (i == 1) ? 0.0f : 2.0f * (s.HBD(i) - s.HBD(i - 1));
     dg = s.ADEAN * std::pow(dgl, 0.667f) + s.WLEVEL;
   }
-  float b = (dlt > 0.01f) ? 1.0f - dg / dlt : 0.0f;
-  if (dlt < dg) b = 0.0f;
-  if (b > 1.0f) b = 1.0f;
+  float b = tip_bypass_share(dg, dlt);
   // Sand passes through the permeable groin or around its tip.
   s.GBYP(k) = p - p * b + b;
   // A groin that is an inlet jetty passes nothing into the inlet.
@@ -77,12 +76,6 @@ GroinRuleResult groin_rule(SimulationState& s, int k, int i, float p, float dgl,
       hbd * hbd * s.CGBD(i) * (s.A1 * std::sin(2.0f * delta) - (s.A2 / dgw) * dh * std::cos(delta));
   r.bypass = b;
   return r;
-}
-
-// Seaward length of a groin tip beyond a shoreline position (never negative).
-float seaward_length(float tip, double shoreline) {
-  const float d = static_cast<float>(static_cast<double>(tip) - shoreline);
-  return d < 0.0f ? 0.0f : d;
 }
 
 bool groin_at(const SimulationState& s, int boundary) {
@@ -153,14 +146,9 @@ void groin_transmission(SimulationState& s) {
   for (int k = 1; k <= s.NGROIN; ++k) {
     const int i = s.IG(k);
     const float yg = s.YG(k);
-    // Seaward length on each side, with the shoreline extrapolated half a cell
-    // towards the groin.
-    float dgl = s.LGROINY;
-    if (i >= 3) dgl = seaward_length(yg, s.Y(i - 1) + (s.Y(i - 1) - s.Y(i - 2)) / 2.0);
-    if (dgl < 0.0f) dgl = 0.0f;
-    float dgr = s.RGROINY;
-    if (i < n) dgr = seaward_length(yg, s.Y(i) + (s.Y(i) - s.Y(i + 1)) / 2.0);
-    if (dgr < 0.0f) dgr = 0.0f;
+    const GroinSeawardLengths seaward = groin_seaward_lengths(s, i, yg);
+    const float dgl = seaward.left;
+    const float dgr = seaward.right;
     const float dm = std::max(dgl, dgr);
 
     const bool at_end = (i == 1 || i == n + 1);

@@ -9,47 +9,29 @@
 
 #include <cmath>
 
+#include "structures/groin_tips.h"
 #include "waves/diffraction_coefficient.h"
 #include "waves/linear_waves.h"
 #include "waves/step_structures.h"
 
 namespace lotrema {
 
-namespace {
-
-// Seaward length of a groin tip beyond a shoreline position (never negative).
-float seaward_length(float tip, double shoreline) {
-  const float d = static_cast<float>(static_cast<double>(tip) - shoreline);
-  return d < 0.0f ? 0.0f : d;
-}
-
-}  // namespace
-
 float tip_bypass_fraction(const SimulationState& s, int j, float theta, float h) {
   const int k = groin_at_boundary(s, j);
   if (k == 0) return 0.0f;
   const int n = s.N;
   const float yg = s.YG(k);
-  // Seaward length on each side, the shoreline extrapolated half a cell
-  // towards the groin.
-  float dgl = s.LGROINY;
-  if (j >= 3) dgl = seaward_length(yg, s.Y(j - 1) + (s.Y(j - 1) - s.Y(j - 2)) / 2.0);
-  if (dgl < 0.0f) dgl = 0.0f;
-  float dgr = s.RGROINY;
-  if (j < n) dgr = seaward_length(yg, s.Y(j) + (s.Y(j) - s.Y(j + 1)) / 2.0);
-  if (dgr < 0.0f) dgr = 0.0f;
+  const GroinSeawardLengths seaward = groin_seaward_lengths(s, j, yg);
 
   const float delta = theta - s.SHORANG(j);
   const float dlt = (1.27f / s.GAMMA) * h;  // depth of active transport
   float dg = 999.0f;                        // waves along the shore normal pass nothing
   if (delta < 0.0f) {
-    dg = s.ADEAN * std::pow(dgr, 0.667f) + s.WLEVEL;
+    dg = s.ADEAN * std::pow(seaward.right, 0.667f) + s.WLEVEL;
   } else if (delta > 0.0f) {
-    dg = s.ADEAN * std::pow(dgl, 0.667f) + s.WLEVEL;
+    dg = s.ADEAN * std::pow(seaward.left, 0.667f) + s.WLEVEL;
   }
-  float b = (dlt > 0.01f) ? 1.0f - dg / dlt : 0.0f;
-  if (dlt < dg) b = 0.0f;
-  if (b > 1.0f) b = 1.0f;
+  float b = tip_bypass_share(dg, dlt);
   // An inlet jetty passes nothing into the inlet.
   if (delta < 0.0f && j < n && s.INLCELL(j) != 0) b = 0.0f;
   if (delta > 0.0f && j > 2 && s.INLCELL(j - 1) != 0) b = 0.0f;
