@@ -13,19 +13,14 @@ years of it into an ensemble of possible futures.
 Run from this folder: python3 make_hindcast.py
 """
 import math
+import sys
+from pathlib import Path
+
+# The same generator as the example case, so the files never change.
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent))
+from make_example import Lcg  # noqa: E402
 
 FIRST_YEAR, LAST_YEAR = 1990, 2009
-
-
-class Lcg:
-    """Small linear congruential generator, so the files never change."""
-
-    def __init__(self, seed):
-        self.state = seed
-
-    def uniform(self):
-        self.state = (1103515245 * self.state + 12345) % 2**31
-        return self.state / 2**31
 
 
 def days_of(year):
