@@ -72,8 +72,9 @@ struct DiffractionWork {
   // direction of the breaking point, and whether it settled.
   DiffractionBoundaryArray<float> first_k, first_e, first_phi;
   DiffractionBoundaryArray<unsigned char> first_settled;
-  // Shoreline at each boundary, the mean of the two cells (32-bit), for the step.
-  DiffractionBoundaryArray<float> YS;
+  // Shoreline at each boundary, the mean of the two cells (64-bit, as the
+  // shoreline itself), for the step.
+  DiffractionBoundaryArray<double> YS;
 
   // Diffraction coefficients kept per tip of the configuration's tip list and
   // boundary: kept[(entry - 1) * stride + (i - 1)].

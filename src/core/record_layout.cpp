@@ -248,7 +248,10 @@ struct LineWriter {
     flush_blanks();
     out.append(s);
   }
+  int overflowed = 0;  // fields shown as asterisks
+
   void stars(int w) {
+    ++overflowed;
     flush_blanks();
     out.append(static_cast<std::size_t>(w), '*');
   }
@@ -401,7 +404,7 @@ void put_text(LineWriter& lw, std::string_view s, int w) {
 // Format control
 // ---------------------------------------------------------------------------
 
-void RecordLayout::format(std::span<const FieldValue> values, std::string& out) const {
+int RecordLayout::format(std::span<const FieldValue> values, std::string& out) const {
   LineWriter lw{out};
   const std::size_t count = values.size();
   std::size_t next_item = 0;
@@ -490,6 +493,7 @@ void RecordLayout::format(std::span<const FieldValue> values, std::string& out) 
   }
 done:
   lw.end_line();
+  return lw.overflowed;
 }
 
 std::string RecordLayout::render(std::span<const FieldValue> values) const {
@@ -498,17 +502,17 @@ std::string RecordLayout::render(std::span<const FieldValue> values) const {
   return out;
 }
 
-void write_record(std::ostream& os, const RecordLayout& layout, std::span<const FieldValue> values,
-                  std::string& buffer) {
+int write_record(std::ostream& os, const RecordLayout& layout, std::span<const FieldValue> values,
+                 std::string& buffer) {
   buffer.clear();
-  layout.format(values, buffer);
+  const int overflowed = layout.format(values, buffer);
   os.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+  return overflowed;
 }
 
-void write_record(std::ostream& os, const RecordLayout& layout,
-                  std::span<const FieldValue> values) {
+int write_record(std::ostream& os, const RecordLayout& layout, std::span<const FieldValue> values) {
   thread_local std::string buffer;
-  write_record(os, layout, values, buffer);
+  return write_record(os, layout, values, buffer);
 }
 
 // ---------------------------------------------------------------------------

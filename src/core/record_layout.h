@@ -132,8 +132,11 @@ class RecordLayout {
   // I, F or E, a number under A, a real under I) or when items remain but the
   // part of the layout that would be repeated consumes none. Integers are
   // accepted under F and E and print as the equal real.
-  void format(std::span<const FieldValue> values, std::string& out) const;
-  void format(const RecordValues& values, std::string& out) const { format(values.view(), out); }
+  // Returns the number of fields shown as asterisks (numbers too wide for them).
+  int format(std::span<const FieldValue> values, std::string& out) const;
+  int format(const RecordValues& values, std::string& out) const {
+    return format(values.view(), out);
+  }
 
   // The record as a new string; for tests and one-off lines.
   std::string render(std::span<const FieldValue> values) const;
@@ -176,13 +179,14 @@ class RecordLayout {
 
 // Formats the record and writes it to os, through a per-thread buffer that is
 // reused from one call to the next.
-void write_record(std::ostream& os, const RecordLayout& layout, std::span<const FieldValue> values);
-inline void write_record(std::ostream& os, const RecordLayout& layout, const RecordValues& values) {
-  write_record(os, layout, values.view());
+// Returns the number of fields shown as asterisks.
+int write_record(std::ostream& os, const RecordLayout& layout, std::span<const FieldValue> values);
+inline int write_record(std::ostream& os, const RecordLayout& layout, const RecordValues& values) {
+  return write_record(os, layout, values.view());
 }
 // The same with a buffer of the caller's.
-void write_record(std::ostream& os, const RecordLayout& layout, std::span<const FieldValue> values,
-                  std::string& buffer);
+int write_record(std::ostream& os, const RecordLayout& layout, std::span<const FieldValue> values,
+                 std::string& buffer);
 
 // Free-form numbers for message lines. Nothing else in the program formats
 // numbers for its files in free form, so all such lines look alike.

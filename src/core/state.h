@@ -296,6 +296,7 @@ struct SimulationState {
   struct DredgeEvent {
     int IMOR = 0, IDREDS = 0, IDREDE = 0;
     float rate = 0.0f;
+    float volume = 0.0f, days = 0.0f;  // DREDV and DRDAY as given, for the input checks
   };
   std::vector<std::vector<DredgeEvent>> dredge_table;
   DredgeEvent& dredge(int inlet, int slot);  // allocates the table on first use
@@ -406,6 +407,10 @@ struct SimulationState {
   BoundaryArray<float> stat_height, stat_angle, stat_transport;  // undiffracted statistics sums
   int stat_count = 0;
   std::ofstream result_file[6];  // slo, qtr, off, mqn, mqr, mql
+  // The first inlet volume record written with a number too wide for its
+  // field: its file, step and date (empty file: none).
+  std::string overflow_inlet_file;
+  int overflow_inlet_step = 0, overflow_inlet_date = 0;
   bool results_open = false;
   std::shared_ptr<OutputWork>
       output_work;  // parsed record layouts and reused buffers of the output

@@ -166,6 +166,7 @@ void time_loop(SimulationState& s) {
 int end_of_run(SimulationState& s) {
   if (s.ERRFLAG != 0) print_line(s, " EXECUTION STOPPED DURING TIME STEP", s.IT);
   write_final_reports(s);
+  warn_overflowed_fields(s);
   console_line(s, "<<<Simulation finished>>>");
   print_line(s, " SIGN CONVENTION:  EROSION (-), ACCRETION (+)");
   s.prt->flush();

@@ -36,6 +36,7 @@
 #include <utility>
 
 #include "core/messages.h"
+#include "input/data_file.h"
 #include "input/value_forms.h"
 
 namespace lotrema {
@@ -332,7 +333,7 @@ bool ConfigReader::read(const std::string& file_name) {
 
   std::string raw;
   for (;;) {
-    if (!std::getline(in, raw)) {
+    if (!read_text_line(in, raw)) {
       if (in.bad()) fatal("Specify a config file");
       break;
     }
@@ -494,6 +495,8 @@ void ConfigReader::dredged_volume() {
   // The step is the DT read so far: before the DT line the rate is 0, which
   // is kept, but said, since the event would otherwise dredge nothing unseen.
   event.rate = volume / s.DRDAY / 24.0f * s.DT;
+  event.volume = volume;
+  event.days = s.DRDAY;
   if (s.DT <= 0.0f && volume != 0.0f)
     console_line(s, "WARNING: ", line_tag("DREDV"),
                  " comes before the DT line: its dredging rate is 0; put DT first");

@@ -1,5 +1,6 @@
 #include "input/data_file.h"
 
+#include <istream>
 #include <string>
 
 #include "core/messages.h"
@@ -14,6 +15,33 @@ bool is_blank(char c) {
 }
 
 }  // namespace
+
+bool read_text_line(std::istream& in, std::string& line) {
+  line.clear();
+  if (!in.good()) {
+    in.setstate(std::ios::failbit);
+    return false;
+  }
+  std::streambuf* buf = in.rdbuf();
+  if (buf == nullptr) {
+    in.setstate(std::ios::badbit);
+    return false;
+  }
+  constexpr auto eof = std::char_traits<char>::eof();
+  for (;;) {
+    const auto c = buf->sbumpc();
+    if (c == eof) {
+      in.setstate(line.empty() ? std::ios::eofbit | std::ios::failbit : std::ios::eofbit);
+      return !line.empty();
+    }
+    if (c == '\n') return true;
+    if (c == '\r') {
+      if (buf->sgetc() == '\n') buf->sbumpc();
+      return true;
+    }
+    line.push_back(std::char_traits<char>::to_char_type(c));
+  }
+}
 
 void data_file_fatal(SimulationState& s, std::string_view text) {
   console_line(s, text);
@@ -32,7 +60,7 @@ DataFile::DataFile(SimulationState& s, std::istream& in, std::string_view name, 
     : s_(s), in_(in), name_(name), line_(line_number), buffer_(buffer) {}
 
 bool DataFile::next_line() {
-  if (!std::getline(in_, buffer_)) {
+  if (!read_text_line(in_, buffer_)) {
     if (in_.bad()) {
       ++line_;
       read_error("the file cannot be read");

@@ -31,6 +31,12 @@
 
 namespace lotrema {
 
+// Reads the next line of a text file into line, without its line end: a line
+// ends at LF, CR LF or a lone CR (files written by old Macintosh editors), so
+// that every input file reads the same whatever editor wrote it. Returns false
+// at the end of the file when no character is left, like std::getline.
+bool read_text_line(std::istream& in, std::string& line);
+
 // Writes text to the console and the print file, then stops the run with it.
 [[noreturn]] void data_file_fatal(SimulationState& s, std::string_view text);
 

@@ -8,6 +8,7 @@
 #include "core/calendar.h"
 #include "core/messages.h"
 #include "input/config_reader.h"
+#include "input/record_dates.h"
 #include "input/setting_checks.h"
 
 namespace lotrema {
@@ -48,6 +49,16 @@ void check_print_moments(SimulationState& s) {
                 {" ERROR. TOO MANY INTERMEDIATE PRINT-OUTS REQUESTED.",
                  " PLEASE CHANGE VALUE OF \"NOUT\" IN START FILE."},
                 kMaxPrintMoments);
+  // A print moment above 18000000 is a date: one that is no day of the
+  // calendar would never come, and the moments after it would never be
+  // reached either.
+  for (int k = 1; k <= s.NOUT; ++k) {
+    const int moment = s.PRDATE(k);
+    if (moment > 18000000 && !is_calendar_date(s, moment))
+      input_error(s, {"PRDATE " + std::to_string(moment) + " (print moment " + std::to_string(k) +
+                          ") is not a calendar date YYYYMMDD.",
+                      "Please correct your .cfg file."});
+  }
 }
 
 // ---- Grid ----------------------------------------------------------------
@@ -423,6 +434,23 @@ void build_tip_list(SimulationState& s) {
   s.structure_count = s.NTIP / 2;
 }
 
+// The first tip of a breakwater (DBI1) is its left end, the second (DBI2) its
+// right end, 0 standing for the right end of the grid. Tips inside the grid
+// given the other way round would put the breakwater's tips out of order in
+// the list of diffracting structures; the breakwater is named before that
+// list is built.
+void check_breakwater_order(SimulationState& s) {
+  for (int k = 1; k <= std::min(s.NDB, kMaxBreakwaters); ++k) {
+    // Tips outside the grid (0 standing for its right end) have their own message.
+    if (s.DBI2(k) < 1 || s.DBI1(k) > s.N + 1 || s.DBI1(k) <= s.DBI2(k)) continue;
+    input_error(s, {free_line("ERROR. DETACHED BREAKWATER", k, "HAS ITS TIPS REVERSED."),
+                    " ITS FIRST TIP (DBI1) IS AT CELL " + std::to_string(s.DBI1(k)) +
+                        ", ITS SECOND TIP (DBI2) AT CELL " + std::to_string(s.DBI2(k)) + ":",
+                    " GIVE THE LEFT TIP AS DBI1 AND THE RIGHT TIP AS DBI2. PLEASE CHANGE YOUR"
+                    " .cfg FILE."});
+  }
+}
+
 // Every detached breakwater lies inside the grid and spans at least two
 // cells. The checks above test only the first and the last tip against the
 // grid (the tips between are held in order by the overlap test, which lets a
@@ -511,6 +539,7 @@ void run_input_checks(SimulationState& s) {
   build_breakwater_tips(s);
   left_boundary(s);
   right_boundary(s);
+  check_breakwater_order(s);
   build_tip_list(s);
   check_breakwater_spans(s);
   seawalls_and_solver_window(s);

@@ -153,6 +153,127 @@ void check_finite_values(SimulationState& s) {
   }
 }
 
+// ---- Plausible ranges ------------------------------------------------------------
+
+// Values far beyond anything a coast shows are typing or unit mistakes; left
+// in, they run to the end with fields of stars in the result files. Each
+// bound is generous: several times the largest value of a real study (the
+// reasons are given in the user's documentation of the input checks). Bounds
+// are in metres and cubic metres; the messages show the value and the bound
+// in the unit of the file.
+struct Plausible {
+  double lo, hi;
+};
+constexpr Plausible kTransportCoefficient{0.0, 10.0};  // K1, K2
+constexpr Plausible kBermHeight{-30.0, 30.0};          // m
+constexpr Plausible kFillAdvance{-2000.0, 2000.0};     // m of shoreline
+constexpr Plausible kBypassRate{-1.0e5, 1.0e5};        // m3 per hour
+constexpr Plausible kDredgedVolume{0.0, 1.0e10};       // m3 per event
+constexpr Plausible kInletVolume{0.0, 1.0e10};         // m3, shoals and bars
+
+// "K1 is 2.14748e+09: it must lie in 0..10." with an optional unit text.
+[[noreturn]] void implausible(SimulationState& s, const std::string& what, double shown,
+                              Plausible range, double unit, std::string_view unit_text) {
+  const std::string u = unit_text.empty() ? "" : " " + std::string(unit_text);
+  input_error(s, {what + " is " + number_text(shown) + u + ": it must lie in " +
+                      number_text(range.lo / unit) + ".." + number_text(range.hi / unit) + u + ".",
+                  "Please correct your .cfg file."});
+}
+
+bool inside(double v, Plausible range) {
+  return v >= range.lo && v <= range.hi;
+}
+
+void check_plausible_ranges(SimulationState& s) {
+  const double lf = s.length_factor;
+  const double v3 = static_cast<double>(s.yard_factor) * s.yard_factor * s.yard_factor;
+  const bool feet = s.length_factor != 1.0f;
+  const std::string_view length_unit = feet ? "ft" : "m";
+  const std::string_view volume_unit = feet ? "yd3" : "m3";
+  if (!inside(s.K1, kTransportCoefficient))
+    implausible(s, "K1", s.K1, kTransportCoefficient, 1.0, "");
+  if (!inside(s.K2, kTransportCoefficient))
+    implausible(s, "K2", s.K2, kTransportCoefficient, 1.0, "");
+  if (!inside(s.BERMHT, kBermHeight))
+    implausible(s, "BERMHT", s.BERMHT / lf, kBermHeight, lf, length_unit);
+  for (int k = 1; k <= std::min(s.NBF, kMaxFills); ++k) {
+    if (!inside(s.YADD(k), kFillAdvance))
+      implausible(s, "YADD of beach fill " + std::to_string(k), s.YADD(k) / lf, kFillAdvance, lf,
+                  length_unit);
+  }
+  // Bypass rates are still in the unit of the file here (per hour).
+  for (int k = 1; k <= std::min(s.NBP, kMaxBypass); ++k) {
+    if (!inside(s.QBP(k) * v3, kBypassRate))
+      implausible(s, "QBP of bypass operation " + std::to_string(k), s.QBP(k), kBypassRate, v3,
+                  std::string(volume_unit) + " per hour");
+  }
+  // Shoal and bar volumes, converted to cubic metres already.
+  for (int i = 1; i <= std::min(s.NINL, kMaxInlets); ++i) {
+    for (auto [table, keyword] : {std::pair{&s.VVSE, "VVSE"},
+                                  {&s.VVSF, "VVSF"},
+                                  {&s.VVSBL, "VVSBL"},
+                                  {&s.VVSBR, "VVSBR"},
+                                  {&s.VVSAL, "VVSAL"},
+                                  {&s.VVSAR, "VVSAR"},
+                                  {&s.VVSEQ, "VVSEQ"},
+                                  {&s.VVSFQ, "VVSFQ"},
+                                  {&s.VVSBQL, "VVSBQL"},
+                                  {&s.VVSBQR, "VVSBQR"},
+                                  {&s.VVSAQL, "VVSAQL"},
+                                  {&s.VVSAQR, "VVSAQR"}}) {
+      const double v = (*table)(i);
+      if (!inside(v, kInletVolume))
+        implausible(s, std::string(keyword) + " of inlet " + std::to_string(i), v / v3,
+                    kInletVolume, v3, volume_unit);
+    }
+  }
+  if (!s.dredging_present) return;
+  for (int i = 1; i <= std::min(s.NINL, kMaxInlets); ++i) {
+    for (int e = 2; e <= s.NDRED(i); ++e) {
+      const SimulationState::DredgeEvent& event = s.dredge(i, e);
+      const std::string which =
+          " of dredging event " + std::to_string(e - 1) + " of inlet " + std::to_string(i);
+      if (event.rate == 0.0f && event.volume == 0.0f && event.days == 0.0f) continue;  // no DREDV
+      if (!(event.days > 0.0f))
+        input_error(s, {"DRDAY" + which + " must be > 0: it is " + number_text(event.days) + ".",
+                        "Please correct your .cfg file."});
+      if (!inside(event.volume * v3, kDredgedVolume))
+        implausible(s, "DREDV" + which, event.volume, kDredgedVolume, v3, volume_unit);
+    }
+  }
+}
+
+// The window of a dredging event: refused when it ends before it starts;
+// one that lies wholly outside the run is kept (a study may carry the events
+// of a longer programme from run to run) and said on the console and in the
+// print file.
+void check_dredging_windows(SimulationState& s) {
+  if (!s.dredging_present) return;
+  const bool dated_run = s.SIMDATS >= 18000000 && s.SIMDATE >= 18000000;
+  for (int i = 1; i <= std::min(s.NINL, kMaxInlets); ++i) {
+    for (int e = 2; e <= s.NDRED(i); ++e) {
+      const SimulationState::DredgeEvent& event = s.dredge(i, e);
+      if (event.IDREDS == 0) continue;  // an event without a start never dredges
+      const std::string which =
+          "Dredging event " + std::to_string(e - 1) + " of inlet " + std::to_string(i);
+      if (event.IDREDE < event.IDREDS)
+        input_error(s,
+                    {which + " ends before it starts: IDREDS is " + std::to_string(event.IDREDS) +
+                         ", IDREDE is " + std::to_string(event.IDREDE) + ".",
+                     "Please correct your .cfg file."});
+      if (dated_run && (event.IDREDE < s.SIMDATS || event.IDREDS > s.SIMDATE)) {
+        const std::string first = "WARNING: " + which + " lies outside the run";
+        const std::string second = "  (" + std::to_string(event.IDREDS) + " to " +
+                                   std::to_string(event.IDREDE) + "): it dredges nothing";
+        console_line(s, first);
+        console_line(s, second);
+        print_line(s, first);
+        print_line(s, second);
+      }
+    }
+  }
+}
+
 // ---- Positions -----------------------------------------------------------------
 
 // A distance from the x-axis is usable while a position one cell width away
@@ -276,6 +397,8 @@ void check_settings(SimulationState& s) {
   permeability(s.PNDG, s.IXNDG, s.NNDG, "PNDG", "non-diffracting groin");
   permeability(s.PDG, s.IXDG, s.NDG, "PDG", "diffracting groin");
   check_finite_values(s);
+  check_plausible_ranges(s);
+  check_dredging_windows(s);
 }
 
 void check_positions(SimulationState& s) {

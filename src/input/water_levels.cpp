@@ -9,11 +9,14 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/messages.h"
 #include "input/data_file.h"
+#include "input/record_dates.h"
 
 namespace lotrema {
 
@@ -27,8 +30,15 @@ namespace {
   fatal(fatal_text);
 }
 
+// The largest water level, in metres above or below the datum of the
+// structure depths, that a study can meet: the largest tidal ranges (about
+// 16 m) with the highest storm surges (about 9 m) stay within it. A level
+// beyond it is a unit or column mistake, and it would make the depth at a
+// breakwater or a groin tip meaningless.
+constexpr float kLargestWaterLevel = 25.0f;
+
 // Reads record r (1-based) of the file into the series.
-void read_record(SimulationState& s, DataFile& f, int r) {
+void read_record(SimulationState& s, DataFile& f, int r, std::vector<long>& record_line) {
   if (!f.next_line()) {
     f.end_of_file_error("water level record " + std::to_string(r) + " of the " +
                         std::to_string(s.NWL) + " records given on the WLFILE line");
@@ -42,10 +52,21 @@ void read_record(SimulationState& s, DataFile& f, int r) {
     f.read_error("the time of day " + std::to_string(time) + " is not an HHMM time");
   }
   f.require_value(level, "the water level");
+  check_record_date(s, f, date, time);
+  if (!(std::fabs(level * s.length_factor) <= kLargestWaterLevel)) {
+    const bool feet = s.length_factor != 1.0f;
+    char bound[80];
+    std::snprintf(bound, sizeof bound, "%g %s", feet ? 82.0 : 25.0, feet ? "ft" : "m");
+    char found[40];
+    std::snprintf(found, sizeof found, "%g", static_cast<double>(level));
+    f.read_error("the water level " + std::string(found) + " is beyond +-" + bound +
+                 ", the largest level a coast meets");
+  }
   s.wl_date.push_back(date);
   s.wl_time.push_back(static_cast<std::int16_t>(time));
   // Levels are kept in metres.
   s.wl_level.push_back(level * s.length_factor);
+  record_line.push_back(f.line_number());
 }
 
 }  // namespace
@@ -71,7 +92,8 @@ bool read_water_levels(SimulationState& s) {
   s.wl_date.assign(1, 0);
   s.wl_time.assign(1, 0);
   s.wl_level.assign(1, 0.0f);
-  for (int r = 1; r <= s.NWL; ++r) read_record(s, f, r);
+  std::vector<long> record_line(1, 0);
+  for (int r = 1; r <= s.NWL; ++r) read_record(s, f, r, record_line);
 
   // The step between records from the times of day of records 1 and 2 only;
   // their dates are not used, so records on two days give a negative step.
@@ -99,6 +121,21 @@ bool read_water_levels(SimulationState& s) {
         s, " ERROR. TIME STEP IN WATER LEVEL FILE MUST BE A MULTIPLE OF SIMULATION TIME STEP.",
         " PLEASE REVIEW AND REVISE YOUR WATER LEVEL FILE.",
         "ERROR. Water level time step not a multiple of simulation time step.");
+  }
+  // Every record follows the one before it by the step, so that a missing,
+  // repeated or misdated record does not shift the levels after it.
+  {
+    char hours[40];
+    std::snprintf(hours, sizeof hours, "%g hours", static_cast<double>(s.wl_step));
+    const std::string why =
+        std::string("the previous record plus the water level step of ") + hours;
+    for (int r = 2; r <= s.NWL; ++r) {
+      const auto k = static_cast<std::size_t>(r);
+      int expected_date = 0, expected_time = 0;
+      add_record_step(s, s.wl_date[k - 1], s.wl_time[k - 1], minutes, expected_date, expected_time);
+      check_record_follows(s, "Water level file", name, record_line[k], s.wl_date[k], s.wl_time[k],
+                           expected_date, expected_time, why);
+    }
   }
   const float ratio = s.wl_step / s.DT;
   s.wl_ratio = ratio < 2147483647.0f ? static_cast<int>(std::lround(ratio)) : INT_MAX;

@@ -14,6 +14,7 @@
 #include "core/calendar.h"
 #include "core/messages.h"
 #include "input/data_file.h"
+#include "input/record_dates.h"
 
 namespace lotrema {
 
@@ -71,60 +72,6 @@ void read_date_and_time(DataFile& f, int& date, int& time) {
   }
 }
 
-// A CalendarDate and HHMM time as written in a wave file: "20000101 0300".
-std::string date_and_time_text(int date, int time) {
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%d %04d", date, time);
-  return buf;
-}
-
-// The date and time a wave step of the given minutes after (date, time), by
-// the model's calendar (every year divisible by 4 a leap year). The dates
-// are valid ones here, and the step is shorter than a month.
-void add_wave_step(const SimulationState& s, int date, int time, int minutes, int& next_date,
-                   int& next_time) {
-  const DateParts d = split_date(date);
-  long long year = d.year, month = d.month, day = d.day;
-  long long total = (time / 100) * 60LL + time % 100 + minutes;
-  long long days = total / (24 * 60);
-  total -= days * 24 * 60;
-  for (; days > 0; --days) {
-    if (++day > days_in_month(s, static_cast<int>(year), static_cast<int>(month))) {
-      day = 1;
-      if (++month > 12) {
-        month = 1;
-        ++year;
-      }
-    }
-  }
-  const long long date_value = year * 10000 + month * 100 + day;
-  next_date = date_value > INT32_MAX ? INT32_MAX : static_cast<int>(date_value);
-  next_time = static_cast<int>((total / 60) * 100 + total % 60);
-}
-
-// A record of a time series must carry a calendar date and a time of day.
-void check_record_date(const SimulationState& s, const DataFile& f, int date, int time) {
-  const DateParts d = split_date(date);
-  if (d.year < 1 || d.month < 1 || d.month > 12 || d.day < 1 ||
-      d.day > days_in_month(s, d.year, d.month)) {
-    f.read_error(std::to_string(date) + " is not a date of the form YYYYMMDD");
-  }
-  if (time < 0 || time / 100 > 23 || time % 100 > 59) {
-    f.read_error("the time of day " + std::to_string(time) + " is not an HHMM time");
-  }
-}
-
-// The record just read must carry the expected date and time; names both
-// when it does not.
-void check_record_follows(SimulationState& s, const DataFile& f, int date, int time,
-                          int expected_date, int expected_time, std::string_view why) {
-  if (date == expected_date && time == expected_time) return;
-  data_file_fatal(
-      s, "Wave file " + std::string(f.name()) + ", line " + std::to_string(f.line_number()) +
-             ": dated " + date_and_time_text(date, time) + ", expected " +
-             date_and_time_text(expected_date, expected_time) + " (" + std::string(why) + ")");
-}
-
 std::string wave_step_text(const SimulationState& s) {
   char buf[64];
   std::snprintf(buf, sizeof buf, "the previous record plus the wave step of %g hours",
@@ -146,14 +93,15 @@ void check_record_clock(SimulationState& s, int i, const DataFile& f, int date, 
       c.first_date = date;
       c.first_time = time;
     } else {
-      check_record_follows(s, f, date, time, c.first_date, c.first_time,
-                           "the first record of the file, read again after its end");
+      check_record_follows(s, "Wave file", f.name(), f.line_number(), date, time, c.first_date,
+                           c.first_time, "the first record of the file, read again after its end");
     }
   } else {
     int expected_date = 0, expected_time = 0;
-    add_wave_step(s, c.last_date, c.last_time, s.wave_step_minutes, expected_date, expected_time);
+    add_record_step(s, c.last_date, c.last_time, s.wave_step_minutes, expected_date, expected_time);
     if (date != expected_date || time != expected_time)
-      check_record_follows(s, f, date, time, expected_date, expected_time, wave_step_text(s));
+      check_record_follows(s, "Wave file", f.name(), f.line_number(), date, time, expected_date,
+                           expected_time, wave_step_text(s));
   }
   c.last_date = date;
   c.last_time = time;
@@ -315,10 +263,11 @@ void scan_wave_files(SimulationState& s) {
       if (r == 2) s.DTWAVE = wave_time_step(s, date[1], time[1], date[2], time[2]);
       if (r > 2 && s.wave_step_minutes > 0) {
         int expected_date = 0, expected_time = 0;
-        add_wave_step(s, previous_date, previous_time, s.wave_step_minutes, expected_date,
-                      expected_time);
+        add_record_step(s, previous_date, previous_time, s.wave_step_minutes, expected_date,
+                        expected_time);
         if (d != expected_date || t != expected_time)
-          check_record_follows(s, f, d, t, expected_date, expected_time, wave_step_text(s));
+          check_record_follows(s, "Wave file", f.name(), f.line_number(), d, t, expected_date,
+                               expected_time, wave_step_text(s));
       }
       previous_date = d;
       previous_time = t;

@@ -436,10 +436,10 @@ void write_final_reports(SimulationState& s) {
     print_line(s, kFinalMeanHeading[t][unit]);
     w.values.clear();
     w.values.add_generated(1, s.N + 1, [&](long long i) {
-      return mean_annual(s, volume(static_cast<int>(i)), steps_run(s)) / 1000.0f;
+      return final_mean_annual(s, volume(static_cast<int>(i)), steps_run(s)) / 1000.0f;
     });
     write_values(*s.prt, l.volume_table, w);
-    write_mean_record(s, kMeanTables[t].file, steps_run(s));
+    write_mean_record(s, kMeanTables[t].file, steps_run(s), true);
   }
 
   write_state_records(s);

@@ -59,7 +59,8 @@ OutputWork::OutputWork(const SimulationState& s)
       position_record(result_layout_text(s.N + 1, true)),
       transport_record(result_layout_text(s.N + 1, false)),
       length_unit(heading_unit(s.length_unit_text, s.unit_system == 2)),
-      wave_unit(heading_unit(s.wave_unit_text, s.wave_height_factor == 0.3048f)) {
+      wave_unit(heading_unit(s.wave_unit_text, s.wave_height_factor == 0.3048f)),
+      state(&s) {
   // The largest record: a date and N+1 values.
   values.reserve(static_cast<std::size_t>(s.N) + 8);
   buffer.reserve(static_cast<std::size_t>(s.N + 1) * 16 + 64);
@@ -72,7 +73,11 @@ OutputWork& output_work(SimulationState& s) {
 }
 
 void write_values(std::ostream& os, const RecordLayout& layout, OutputWork& w) {
-  write_record(os, layout, w.values.view(), w.buffer);
+  if (write_record(os, layout, w.values.view(), w.buffer) > 0 && w.overflow_stream == nullptr) {
+    w.overflow_stream = &os;
+    w.overflow_step = w.state != nullptr ? w.state->IT : 0;
+    w.overflow_date = w.state != nullptr ? w.state->CURDATE : 0;
+  }
 }
 
 std::string result_base_name(const std::string& path) {
@@ -89,6 +94,14 @@ std::string result_base_name(const std::string& path) {
 float mean_annual(const SimulationState& s, float volume, int steps) {
   if (steps <= 0) return 0.0f;
   return volume / static_cast<float>(steps) * 365.25f * s.STEPSDAY / yard_cube(s);
+}
+
+float final_mean_annual(const SimulationState& s, float volume, int steps) {
+  if (steps <= 0) return 0.0f;
+  // The mean per step times the steps of a year of 365.25 days, that factor
+  // formed first.
+  const float steps_per_year = 365.25f * s.STEPSDAY;
+  return volume / static_cast<float>(steps) * steps_per_year / yard_cube(s);
 }
 
 void open_result_files(SimulationState& s) {
@@ -138,7 +151,7 @@ void write_state_records(SimulationState& s) {
   write_values(file(s, ResultFile::Off), w.position_record, w);
 }
 
-void write_mean_record(SimulationState& s, ResultFile which, int steps) {
+void write_mean_record(SimulationState& s, ResultFile which, int steps, bool end_of_run) {
   if (!s.results_open) return;
   const BoundaryArray<float>* volume = nullptr;
   switch (which) {
@@ -157,7 +170,8 @@ void write_mean_record(SimulationState& s, ResultFile which, int steps) {
   OutputWork& w = output_work(s);
   w.values.clear();
   w.values.add(s.CURDATE).add_generated(1, s.N + 1, [&](long long i) {
-    return mean_annual(s, (*volume)(static_cast<int>(i)), steps);
+    const float v = (*volume)(static_cast<int>(i));
+    return end_of_run ? final_mean_annual(s, v, steps) : mean_annual(s, v, steps);
   });
   write_values(file(s, which), w.transport_record, w);
 }
@@ -167,6 +181,34 @@ void close_result_files(SimulationState& s) {
     if (f.is_open()) f.close();
   }
   s.results_open = false;
+}
+
+void warn_overflowed_fields(SimulationState& s) {
+  // The earliest of the first overflows of the print and result files and of
+  // the inlet volume files (the result files first on the same step).
+  std::string file;
+  int step = 0, date = 0;
+  if (s.output_work && s.output_work->overflow_stream != nullptr) {
+    const OutputWork& w = *s.output_work;
+    step = w.overflow_step;
+    date = w.overflow_date;
+    file = without_trailing_blanks(s.PRFILE);
+    for (int k = 0; k < 6; ++k)
+      if (w.overflow_stream == &s.result_file[k]) file = s.base_name + kExtension[k];
+  }
+  if (!s.overflow_inlet_file.empty() && (file.empty() || s.overflow_inlet_step < step)) {
+    file = s.overflow_inlet_file;
+    step = s.overflow_inlet_step;
+    date = s.overflow_inlet_date;
+  }
+  if (file.empty()) return;
+  const std::string first = "WARNING: numbers too large for their fields are written as asterisks";
+  const std::string second = "  first in " + file + ", in the record of time step " +
+                             std::to_string(step) + " (date " + std::to_string(date) + ")";
+  console_line(s, first);
+  console_line(s, second);
+  print_line(s, first);
+  print_line(s, second);
 }
 
 }  // namespace lotrema

@@ -24,6 +24,12 @@ struct OutputWork {
   std::string buffer;             // its text
   std::string length_unit;        // unit texts of the headings: lower-cased,
   std::string wave_unit;          // left-adjusted, 6 characters ("(m)   ")
+  // The first record written with a number too wide for its field: the
+  // stream it went to and the step and date of the run at that moment.
+  const SimulationState* state = nullptr;
+  const std::ostream* overflow_stream = nullptr;
+  int overflow_step = 0;
+  int overflow_date = 0;
 };
 
 // The state's work area, made on first use or again when N has changed.
@@ -44,12 +50,23 @@ std::string result_layout_text(int count, bool positions);
 std::string result_base_name(const std::string& path);
 
 // Mean annual rate, in the user's volume unit per year, of a volume (m3)
-// accumulated over `steps` time steps.
+// accumulated over `steps` time steps, as the reports of the time loop show it
+// (the mean per step times 365.25, then times the steps per day) ...
 float mean_annual(const SimulationState& s, float volume, int steps);
+// ... and as the final reports of the run show it: the mean per step times
+// the steps of a year, 365.25 times the steps per day formed first.
+float final_mean_annual(const SimulationState& s, float volume, int steps);
 
 void open_result_files(SimulationState& s);
-void write_state_records(SimulationState& s);                             // slo, qtr, off
-void write_mean_record(SimulationState& s, ResultFile which, int steps);  // mqn, mqr or mql
+void write_state_records(SimulationState& s);  // slo, qtr, off
+// mqn, mqr or mql; end_of_run: the final record, by final_mean_annual.
+void write_mean_record(SimulationState& s, ResultFile which, int steps, bool end_of_run = false);
 void close_result_files(SimulationState& s);
+
+// At the end of a run that wrote a number too wide for its field (shown as
+// asterisks) in the print file, a result file or an inlet volume file: a
+// warning on the console and in the print file naming the file and the first
+// such record.
+void warn_overflowed_fields(SimulationState& s);
 
 }  // namespace lotrema

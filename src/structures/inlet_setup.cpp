@@ -322,7 +322,13 @@ void write_inlet_records(SimulationState& s) {
         .add(rate(s.R_Qie(k)))
         .add(rate(s.R_Qout(k)))
         .add(s.NEXTDATE);
-    write_record(*w.file[static_cast<std::size_t>(k)], w.record, w.values.view(), w.buffer);
+    if (write_record(*w.file[static_cast<std::size_t>(k)], w.record, w.values.view(), w.buffer) >
+            0 &&
+        s.overflow_inlet_file.empty()) {
+      s.overflow_inlet_file = without_trailing_blanks(name_of(s, k)) + ".irv";
+      s.overflow_inlet_step = s.IT;
+      s.overflow_inlet_date = s.CURDATE;
+    }
   }
 }
 

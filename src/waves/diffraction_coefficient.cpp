@@ -51,10 +51,14 @@ void kdgoda_reference(KdgodaTip& tip, float hbx, Spreading sp) {
   }
 }
 
-float tip_distance(const KdgodaTip& tip, float ys, float h) {
+float tip_distance(const KdgodaTip& tip, double ys, float h) {
   // The breaking depth h / gamma placed on a straight profile between the tip
-  // and the shoreline.
-  float e = (tip.y - ys) * (1.0f - (h / tip.gamma) / tip.depth);
+  // and the shoreline. The distance from the tip to the shoreline is taken in
+  // 64 bits and multiplied by the 32-bit share of the profile seaward of the
+  // breaking depth, then rounded once: a shoreline a few centimetres from the
+  // tip line keeps its distance (and its sign) to the last bit.
+  const float share = 1.0f - (h / tip.gamma) / tip.depth;
+  float e = static_cast<float>((static_cast<double>(tip.y) - ys) * static_cast<double>(share));
   if (std::fabs(e) < 0.01f) e = 0.01f;
   return e;
 }
@@ -113,7 +117,7 @@ inline bool settled(const KdgodaTip& tip, float previous, float kn) {
 
 }  // namespace
 
-KdgodaResult kdgoda_resume(const KdgodaTip& tip, float d, float ys, const KdgodaResult& first) {
+KdgodaResult kdgoda_resume(const KdgodaTip& tip, float d, double ys, const KdgodaResult& first) {
   KdgodaResult r = first;
   if (r.converged) return r;
   // After the first iteration the assumed coefficient is its new one.
@@ -143,7 +147,7 @@ KdgodaResult kdgoda_resume(const KdgodaTip& tip, float d, float ys, const Kdgoda
   return r;
 }
 
-KdgodaResult KDGODA(const KdgodaTip& tip, float d, float ys) {
+KdgodaResult KDGODA(const KdgodaTip& tip, float d, double ys) {
   // First iteration: the assumed coefficient is 1, and so is the previous new one.
   KdgodaResult r;
   r.e = tip_distance(tip, ys, 1.0f * tip.hb);
@@ -154,7 +158,7 @@ KdgodaResult KDGODA(const KdgodaTip& tip, float d, float ys) {
   return kdgoda_resume(tip, d, ys, r);
 }
 
-void kdgoda_first_batch(const KdgodaTip& tip, const float* d, const float* ys, int count, float* k,
+void kdgoda_first_batch(const KdgodaTip& tip, const float* d, const double* ys, int count, float* k,
                         float* e, float* phi, unsigned char* converged) {
   // Every boundary goes through exactly the operations of the first iteration
   // of KDGODA (the assumed coefficient and the previous new one both 1). The
@@ -162,10 +166,11 @@ void kdgoda_first_batch(const KdgodaTip& tip, const float* d, const float* ys, i
   // once, free of branches (every form evaluated and the boundary's chosen on
   // its bits), so that it runs in vector registers.
   const float h = 1.0f * tip.hb;
-  const float depth_share = 1.0f - (h / tip.gamma) / tip.depth;
+  const double depth_share = static_cast<double>(1.0f - (h / tip.gamma) / tip.depth);
   // The tip's values as locals: the outputs cannot then alias them, and the
   // loops stay free of branches.
-  const float y = tip.y, theta = tip.theta, r = tip.r, hb = tip.hb, passing = tip.passing;
+  const double y = tip.y;
+  const float theta = tip.theta, r = tip.r, hb = tip.hb, passing = tip.passing;
   const float half_pi = tip.half_pi;
   const bool side1 = tip.side == 1;
   const bool groin = tip.groin;
@@ -174,12 +179,12 @@ void kdgoda_first_batch(const KdgodaTip& tip, const float* d, const float* ys, i
   for (int first = 0; first < count; first += kBlock) {
     const int m = count - first < kBlock ? count - first : kBlock;
     const float* dj = d + first;
-    const float* ysj = ys + first;
+    const double* ysj = ys + first;
     float* kj = k + first;
     float* ej = e + first;
     float* pj = phi + first;
     for (int j = 0; j < m; ++j) {
-      const float distance = (y - ysj[j]) * depth_share;
+      const float distance = static_cast<float>((y - ysj[j]) * depth_share);
       ej[j] = select(std::fabs(distance) < 0.01f, 0.01f, distance);
       x[j] = dj[j] / ej[j];
     }

@@ -49,22 +49,22 @@ void kdgoda_reference(KdgodaTip& tip, float hbx, Spreading sp);
 // boundary whose shoreline is ys (never below 0.01 m in magnitude), and the
 // direction of the line from the tip to that breaking point, d the
 // alongshore distance from the tip (positive to the right).
-float tip_distance(const KdgodaTip& tip, float ys, float h);
+float tip_distance(const KdgodaTip& tip, double ys, float h);
 float tip_direction(const KdgodaTip& tip, float d, float e);
 
 // The diffraction coefficient at a boundary at alongshore distance d from the
 // tip with shoreline ys: an iteration on the breaking point, whose depth
 // depends on the diffracted height. Gives up (converged = false) after 74
 // iterations.
-KdgodaResult KDGODA(const KdgodaTip& tip, float d, float ys);
+KdgodaResult KDGODA(const KdgodaTip& tip, float d, double ys);
 
 // KDGODA in two parts, for many boundaries of one tip: the first iteration of
 // count boundaries at once (alongshore distances d[j], shorelines ys[j]) into
 // its coefficient k[j], distance e[j], direction phi[j] and whether it
 // settled, the same bits as KDGODA's first iteration; and the iterations that
 // follow a first one (r with iterations 1), as KDGODA continues them.
-void kdgoda_first_batch(const KdgodaTip& tip, const float* d, const float* ys, int count, float* k,
+void kdgoda_first_batch(const KdgodaTip& tip, const float* d, const double* ys, int count, float* k,
                         float* e, float* phi, unsigned char* converged);
-KdgodaResult kdgoda_resume(const KdgodaTip& tip, float d, float ys, const KdgodaResult& first);
+KdgodaResult kdgoda_resume(const KdgodaTip& tip, float d, double ys, const KdgodaResult& first);
 
 }  // namespace lotrema

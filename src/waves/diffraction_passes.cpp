@@ -212,13 +212,23 @@ bool coefficient_at(SimulationState& s, const Side& sd, int i) {
   float k;
   KdgodaResult r;
   if (sd.iterates) {
-    KdgodaResult first;
-    first.k = w.first_k(i);
-    first.e = w.first_e(i);
-    first.phi = w.first_phi(i);
-    first.iterations = 1;
-    first.converged = w.first_settled(i) != 0;
-    r = kdgoda_resume(sd.kd, (*sd.D)(i), w.YS(i), first);
+    // The reference height is the tip's HBX as it stands at this call: a
+    // groin met again earlier in the pass may have cleared it since the
+    // first iteration of the compartment was formed. Where it has changed,
+    // this boundary's coefficient is iterated from the start.
+    KdgodaTip kd = sd.kd;
+    kdgoda_reference(kd, s.HBX(sd.j), Spreading{sd.tip.smax, sd.tip.spr});
+    if (kd.hb == sd.kd.hb && kd.r == sd.kd.r) {
+      KdgodaResult first;
+      first.k = w.first_k(i);
+      first.e = w.first_e(i);
+      first.phi = w.first_phi(i);
+      first.iterations = 1;
+      first.converged = w.first_settled(i) != 0;
+      r = kdgoda_resume(sd.kd, (*sd.D)(i), w.YS(i), first);
+    } else {
+      r = KDGODA(kd, (*sd.D)(i), w.YS(i));
+    }
     if (!r.converged) {
       report_no_convergence(s);
       return false;
@@ -230,12 +240,14 @@ bool coefficient_at(SimulationState& s, const Side& sd, int i) {
     k = std::sqrt(std::max(0.0f, 1.0f - kept * kept));
   }
   // Within half a wave length of the shoreline the tip no longer casts a
-  // shadow: the coefficient is drawn towards 1.
+  // shadow: the coefficient is drawn towards 1. The distance and its ratio to
+  // half the wave length are formed in 64 bits (as the shoreline is held) and
+  // the ratio rounded once.
   const double shore = i <= s.N ? s.Y(i) : s.Y(s.N);
-  const float d = static_cast<float>(static_cast<double>(sd.tip.y) - shore);
-  const float half = sd.tip.length / 2.0f;
-  if (d > 0.0f && d < half) {
-    const float ratio = d / half;
+  const double d = static_cast<double>(sd.tip.y) - shore;
+  const double half = static_cast<double>(sd.tip.length / 2.0f);
+  if (d > 0.0 && d < half) {
+    const float ratio = static_cast<float>(d / half);
     k = (1.0f - ratio) + k * ratio;
     (*sd.W)(i) = ratio;
   }
@@ -508,9 +520,9 @@ bool run_structure_passes(SimulationState& s) {
   const int nb = s.N + 1;
   // Shoreline at every boundary: the mean of the two cells, the end cell at
   // the two ends.
-  w.YS(1) = static_cast<float>(s.Y(1));
-  for (int i = 2; i <= s.N; ++i) w.YS(i) = static_cast<float>((s.Y(i) + s.Y(i - 1)) / 2.0);
-  w.YS(nb) = static_cast<float>(s.Y(s.N));
+  w.YS(1) = s.Y(1);
+  for (int i = 2; i <= s.N; ++i) w.YS(i) = (s.Y(i) + s.Y(i - 1)) / 2.0;
+  w.YS(nb) = s.Y(s.N);
 
   if (w.passes == 0) {
     // Every interval is closed to the waves.

@@ -71,6 +71,21 @@ KdgodaTip tip_at(int side, float hb, float theta) {
   return t;
 }
 
+TEST(DiffractionCoefficient, DistanceToABreakerLineCentimetresAwayKeepsItsDigits) {
+  // A tip 300 m from the x-axis and a shoreline 3 cm behind it, the mean of
+  // two cells at 299.96 and 299.98. The distance from the tip to the
+  // shoreline is 0.03 m; with no breaking height the breaking point lies on
+  // the shoreline (E = 0.03 m), and with a breaking depth of a quarter of the
+  // tip depth (h / gamma = 1 m at 4 m) three quarters of it, 0.0225 m. Held
+  // to 32 bits first, the shoreline would be 299.970001 and E 0.0299988 m.
+  const KdgodaTip t = tip_at(1, 0.0f, 0.0f);
+  const double ys = (299.96 + 299.98) / 2.0;
+  EXPECT_NEAR(tip_distance(t, ys, 0.0f), 0.03, 1e-8);
+  EXPECT_NEAR(tip_distance(t, ys, 0.78f), 0.0225, 1e-8);
+  // On the other side of the tip line the distance keeps its sign.
+  EXPECT_NEAR(tip_distance(t, 300.0 + 0.0125, 0.0f), -0.0125, 1e-8);
+}
+
 TEST(DiffractionCoefficient, GeometricShadowLineGivesTheSquareRootOfOneHalf) {
   // Normal waves and a boundary straight behind the tip, on either side of the
   // structure: the line to the breaking point is the shadow line whatever the
@@ -130,10 +145,11 @@ TEST(DiffractionCoefficient, FirstIterationsInABatchGiveTheSameBits) {
   // Tips on both sides, with and without a groin, in and out of the surf zone,
   // and boundaries all along the coast, on either side of the shadow line and
   // with the breaking point seaward of the tip.
-  std::vector<float> d, ys;
+  std::vector<float> d;
+  std::vector<double> ys;
   for (int j = 0; j < 600; ++j) {
     d.push_back(-3000.0f + 10.0f * static_cast<float>(j) + 0.37f);
-    ys.push_back(100.0f + 250.0f * std::sin(0.05f * static_cast<float>(j)));
+    ys.push_back(100.0 + 250.0 * std::sin(0.05 * j) + 1e-7 * j);
   }
   const int count = static_cast<int>(d.size());
   std::vector<float> k(d.size()), e(d.size()), phi(d.size());

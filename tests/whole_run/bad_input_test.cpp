@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <regex>
 #include <string>
 #include <vector>
@@ -56,7 +57,10 @@ const char* const kBom = "\xEF\xBB\xBF";
 struct Case {
   std::vector<std::string> config = lines_of(kBaseConfig);
   std::vector<std::string> shore;
-  std::vector<std::string> waves;  // 24 three-hourly records from 1 January 2000
+  std::vector<std::string> waves;   // 24 three-hourly records from 1 January 2000
+  std::vector<std::string> levels;  // water levels, written when a row gives them
+  std::string config_end = "\n";    // line end of the configuration file
+  std::string data_end = "\n";      // line end of the data files
 
   Case() {
     shore = {"header 1", "header 2", "header 3", "header 4"};
@@ -87,15 +91,41 @@ struct Case {
   }
   void add(const std::string& line) { config.push_back(line); }
 
-  static std::string text(const std::vector<std::string>& lines) {
+  // Adds lines of the configuration.
+  void add_lines(std::initializer_list<const char*> lines) {
+    for (const char* l : lines) add(l);
+  }
+  // A tidal inlet over cells 15 and 16 with its shoals and bars, and one
+  // dredging event of its ebb shoal on the second and third day.
+  void add_inlet() {
+    add_lines({"IINLS: 15",        "IINLE: 16",    "IBYPL1: 13",    "IBYPL2: 14",
+               "IBYPR1: 18",       "IBYPR2: 19",   "VVSE: 100000",  "VVSF: 50000",
+               "VVSBL: 12000",     "VVSBR: 12000", "VVSAL: 4500",   "VVSAR: 4500",
+               "VVSEQ: 120000",    "VVSFQ: 60000", "VVSBQL: 15000", "VVSBQR: 15000",
+               "VVSAQL: 6000",     "VVSAQR: 6000", "IMOR: 3",       "IDREDS: 20000102",
+               "IDREDE: 20000103", "DRDAY: 2",     "DREDV: 1000"});
+  }
+  // Water levels switched on, 32 hourly records of which the first 24 are used.
+  void add_water_levels() {
+    add_lines({"KTMETDB: 1", "WLFILE: 24, levels.wl", "DTWL: 3.0"});
+    for (int k = 0; k < 32; ++k) {
+      char record[60];
+      std::snprintf(record, sizeof record, "200001%02d %02d00 %.2f", 1 + k / 8, (k % 8) * 3,
+                    0.1 * (k % 5));
+      levels.push_back(record);
+    }
+  }
+
+  static std::string text(const std::vector<std::string>& lines, const std::string& end = "\n") {
     std::string t;
-    for (const auto& l : lines) t += l + "\n";
+    for (const auto& l : lines) t += l + end;
     return t;
   }
   ProgramRun run(const ScratchDir& dir) const {
-    dir.write("case.cfg", text(config));
-    dir.write("shore.dat", text(shore));
-    dir.write("waves.dat", text(waves));
+    dir.write("case.cfg", text(config, config_end));
+    dir.write("shore.dat", text(shore, data_end));
+    dir.write("waves.dat", text(waves, data_end));
+    if (!levels.empty()) dir.write("levels.wl", text(levels, data_end));
     return run_lotrema(dir.path(), {"case.cfg"});
   }
 };
@@ -106,6 +136,7 @@ enum class End {
              // first line
   Diverged,  // the run stops at a step: exit 1, the message on the console and in the print file
   Normal,    // a normal run whose output files equal those of the unspoilt case
+  Warned,    // a run to the end (exit 0) whose console and print file carry the message
 };
 
 struct Row {
@@ -134,6 +165,18 @@ std::vector<std::string> wave_record(int line, const std::string& found,
           expected + " (the previous record plus the wave step of 3 hours)"};
 }
 
+std::vector<std::string> water_level(int line, const std::string& found,
+                                     const std::string& expected) {
+  return {"Water level file levels.wl, line " + std::to_string(line) + ": dated " + found +
+          ", expected " + expected + " (the previous record plus the water level step of 3 hours)"};
+}
+std::vector<std::string> implausible(const std::string& text) {
+  return {text, "Please correct your .cfg file."};
+}
+std::vector<std::string> print_moment(const std::string& date) {
+  return implausible("PRDATE " + date + " (print moment 2) is not a calendar date YYYYMMDD.");
+}
+
 std::vector<Row> rows() {
   return {
       {"NX far beyond its capacity",
@@ -160,7 +203,161 @@ std::vector<Row> rows() {
        [](Case& c) { c.set("K1", "-0.5"); },
        End::Refused,
        {"K1 must not be negative: K1 is -0.5.", "Please correct your .cfg file."}},
-      {"K1 1e38", [](Case& c) { c.set("K1", "1e38"); }, End::Diverged, {}},
+      {"K1 1e38", [](Case& c) { c.set("K1", "1e38"); }, End::Refused,
+       implausible("K1 is 1e+38: it must lie in 0..10.")},
+      {"K1 of the largest integer", [](Case& c) { c.set("K1", "2147483647"); }, End::Refused,
+       implausible("K1 is 2.14748e+09: it must lie in 0..10.")},
+      {"K2 of the largest integer", [](Case& c) { c.set("K2", "2147483647"); }, End::Refused,
+       implausible("K2 is 2.14748e+09: it must lie in 0..10.")},
+      {"BERMHT of the largest integer", [](Case& c) { c.set("BERMHT", "2147483647"); },
+       End::Refused, implausible("BERMHT is 2.14748e+09 m: it must lie in -30..30 m.")},
+      {"YADD 1e30",
+       [](Case& c) {
+         c.add_lines({"BFDATS: 20000102", "BFDATE: 20000103", "IBFS: 8", "IBFE: 10", "YADD: 1e30"});
+       },
+       End::Refused, implausible("YADD of beach fill 1 is 1e+30 m: it must lie in -2000..2000 m.")},
+      {"YADD -1e30",
+       [](Case& c) {
+         c.add_lines(
+             {"BFDATS: 20000102", "BFDATE: 20000103", "IBFS: 8", "IBFE: 10", "YADD: -1e30"});
+       },
+       End::Refused,
+       implausible("YADD of beach fill 1 is -1e+30 m: it must lie in -2000..2000 m.")},
+      {"QBP 1e30",
+       [](Case& c) {
+         c.add_lines({"BPDATS: 20000102", "BPDATE: 20000103", "IBPS: 8", "IBPE: 10", "QBP: 1e30"});
+       },
+       End::Refused,
+       implausible("QBP of bypass operation 1 is 1e+30 m3 per hour: it must lie in "
+                   "-100000..100000 m3 per hour.")},
+      {"QBP -1e30",
+       [](Case& c) {
+         c.add_lines({"BPDATS: 20000102", "BPDATE: 20000103", "IBPS: 8", "IBPE: 10", "QBP: -1e30"});
+       },
+       End::Refused,
+       implausible("QBP of bypass operation 1 is -1e+30 m3 per hour: it must lie in "
+                   "-100000..100000 m3 per hour.")},
+      {"VVSE 1e30",
+       [](Case& c) {
+         c.add_inlet();
+         c.set("VVSE", "1e30");
+       },
+       End::Refused, implausible("VVSE of inlet 1 is 1e+30 m3: it must lie in 0..1e+10 m3.")},
+      {"VVSE negative",
+       [](Case& c) {
+         c.add_inlet();
+         c.set("VVSE", "-40000");
+       },
+       End::Refused, implausible("VVSE of inlet 1 is -40000 m3: it must lie in 0..1e+10 m3.")},
+      {"VVSEQ 1e30",
+       [](Case& c) {
+         c.add_inlet();
+         c.set("VVSEQ", "1e30");
+       },
+       End::Refused, implausible("VVSEQ of inlet 1 is 1e+30 m3: it must lie in 0..1e+10 m3.")},
+      {"DREDV 1e30",
+       [](Case& c) {
+         c.add_inlet();
+         c.set("DREDV", "1e30");
+       },
+       End::Refused,
+       implausible(
+           "DREDV of dredging event 1 of inlet 1 is 1e+30 m3: it must lie in 0..1e+10 m3.")},
+      {"DREDV negative",
+       [](Case& c) {
+         c.add_inlet();
+         c.set("DREDV", "-1000");
+       },
+       End::Refused,
+       implausible(
+           "DREDV of dredging event 1 of inlet 1 is -1000 m3: it must lie in 0..1e+10 m3.")},
+      {"DRDAY negative",
+       [](Case& c) {
+         c.add_inlet();
+         c.set("DRDAY", "-2");
+       },
+       End::Refused, implausible("DRDAY of dredging event 1 of inlet 1 must be > 0: it is -2.")},
+      {"a dredging window that ends before it starts",
+       [](Case& c) {
+         c.add_inlet();
+         c.set("IDREDE", "20000101");
+       },
+       End::Refused,
+       implausible("Dredging event 1 of inlet 1 ends before it starts: IDREDS is 20000102, "
+                   "IDREDE is 20000101.")},
+      {"a dredging window after the run",
+       [](Case& c) {
+         c.add_inlet();
+         c.set("IDREDS", "20010601");
+         c.set("IDREDE", "20010630");
+       },
+       End::Warned,
+       {"WARNING: Dredging event 1 of inlet 1 lies outside the run",
+        "  (20010601 to 20010630): it dredges nothing"}},
+      {"waves of 3 m whose mean annualized transport overflows the print-date report",
+       [](Case& c) {
+         c.set("HAMP", "2.5");
+         c.add("PRDATE: 2");
+       },
+       End::Warned,
+       {"WARNING: numbers too large for their fields are written as asterisks",
+        "  first in run.prt, in the record of time step 2 (date 20000101)"}},
+      {"a breakwater with its tips reversed",
+       [](Case& c) {
+         c.add_lines(
+             {"DBI1: 18", "DBY1: 150.0", "DBDEP1: 3.0", "DBI2: 14", "DBY2: 150.0", "DBDEP2: 3.0"});
+       },
+       End::Refused,
+       {" ERROR. DETACHED BREAKWATER 1 HAS ITS TIPS REVERSED.",
+        " ITS FIRST TIP (DBI1) IS AT CELL 18, ITS SECOND TIP (DBI2) AT CELL 14:",
+        " GIVE THE LEFT TIP AS DBI1 AND THE RIGHT TIP AS DBI2. PLEASE CHANGE YOUR .cfg FILE."}},
+      {"a PRDATE of 31 February",
+       [](Case& c) {
+         c.add_lines({"PRDATE: 5", "PRDATE: 20000231"});
+       },
+       End::Refused, print_moment("20000231")},
+      {"a PRDATE of 29 February in a common year",
+       [](Case& c) {
+         c.add_lines({"PRDATE: 5", "PRDATE: 20010229"});
+       },
+       End::Refused, print_moment("20010229")},
+      {"a PRDATE of day 0",
+       [](Case& c) {
+         c.add_lines({"PRDATE: 5", "PRDATE: 20000100"});
+       },
+       End::Refused, print_moment("20000100")},
+      {"a configuration file with CR line ends",
+       [](Case& c) { c.config_end = "\r"; },
+       End::Normal,
+       {}},
+      {"data files with CR line ends", [](Case& c) { c.data_end = "\r"; }, End::Normal, {}},
+      {"every file with CR LF line ends",
+       [](Case& c) {
+         c.config_end = "\r\n";
+         c.data_end = "\r\n";
+       },
+       End::Normal,
+       {}},
+      {"a water level record deleted",
+       [](Case& c) {
+         c.add_water_levels();
+         c.levels.erase(c.levels.begin() + 9);
+       },
+       End::Refused, water_level(10, "20000102 0600", "20000102 0300")},
+      {"a water level record misdated",
+       [](Case& c) {
+         c.add_water_levels();
+         c.levels[9].replace(0, 13, "20000103 0300");
+       },
+       End::Refused, water_level(10, "20000103 0300", "20000102 0300")},
+      {"a water level of 1e30",
+       [](Case& c) {
+         c.add_water_levels();
+         c.levels[4] = "20000101 1200 1e30";
+       },
+       End::Refused,
+       {"Read error in file levels.wl, line 5: the water level 1e+30 is beyond +-25 m, the "
+        "largest level a coast meets"}},
       {"groin permeability above 1",
        [](Case& c) { c.set("PNDG", "1.5"); },
        End::Refused,
@@ -270,6 +467,14 @@ TEST(BadInput, EachRowEndsAsItShould) {
         EXPECT_NE(prt.find(" EXECUTION STOPPED DURING TIME STEP"), std::string::npos);
         EXPECT_NE(prt.find(" CALCULATED FINAL SHORELINE POSITION (M)"), std::string::npos);
         EXPECT_EQ(console.back(), " Model run completed");
+        break;
+      }
+      case End::Warned: {
+        EXPECT_EQ(run.status, 0) << run.output;
+        std::string expected;
+        for (const auto& l : row.message) expected += " " + l + "\n";
+        EXPECT_NE(run.output.find(expected), std::string::npos) << run.output;
+        EXPECT_NE(dir.read("run.prt").find(expected), std::string::npos);
         break;
       }
       case End::Normal:

@@ -6,6 +6,7 @@
 // (to the rounding of the arithmetic).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -145,6 +146,141 @@ TEST(DiffractionRun, BuriedBreakwaterStaysStableAndSheltersNothing) {
   EXPECT_EQ(buried_dir.read("run.qtr"), open_dir.read("run.qtr"));
   const auto y = read_records(buried_dir.read("run.slo")).back().values;
   EXPECT_GT(y[69], 100.5);  // the bump has moved downdrift
+}
+
+// The diffracted breaking heights of the last time step ("LAST TIME STEP.
+// DIFFRACTED WAVES ALONGSHORE"), boundaries 1..N+1, and the undiffracted
+// breaking height averaged over the run, as the print file shows them.
+std::vector<double> diffracted_heights(const std::string& prt) {
+  const auto at = prt.find("DIFFRACTED WAVES ALONGSHORE");
+  if (at == std::string::npos) return {};
+  const auto heading = prt.find("BREAKING WAVE HEIGHT", at);
+  if (heading == std::string::npos) return {};
+  // The table ends at the first line without numbers.
+  const auto end = prt.find("\n\n", heading);
+  return read_table_after(prt.substr(heading, end == std::string::npos ? end : end - heading + 1),
+                          "BREAKING WAVE HEIGHT");
+}
+double undiffracted_height(const std::string& prt) {
+  const auto v = read_table_after(prt, "AVERAGE UNDIFFRACTED BREAKING WAVE HEIGHTS (M).");
+  return v.empty() ? 0.0 : v[0];
+}
+
+// One day in one step, under normal waves of 1.5 m and 8 s, on a straight
+// beach 100 m from the x-axis: the run writes the diffracted waves of its
+// first step, on the initial shoreline.
+CoastCase one_step_case() {
+  CoastCase c;
+  c.shoreline = std::vector<double>(static_cast<std::size_t>(c.cells), 100.0);
+  c.wave_height = 1.5;
+  c.end = 20000102;
+  c.dt = 24.0;
+  c.dtsave = 24.0;
+  return c;
+}
+
+TEST(DiffractionRun, BreakwaterWithAConnectedGroinReadsTheTipHeightAtEachBoundary) {
+  // A breakwater 150 m off the beach over cells 90..109 (tips at boundaries
+  // 90 and 110, 3 m deep), transmitting 90 %, with an impermeable diffracting
+  // groin at boundary 110 reaching exactly its right tip. The pass of the
+  // breakwater's own interval passes the groin once on the march of its left
+  // tip; the march of its right tip (the groin tip) meets the groin again at
+  // boundary 110 and clears the wave there, HBX(110) = 0, before it turns left.
+  // The boundaries it then visits, 108 and below, take the tip's reference
+  // height as it stands, 0: the breaking point lies on the shoreline, E =
+  // YTIP - Ys = 150 m, and the coefficient of the first iteration is final:
+  //   K_R(i) = sqrt((1 + tanh(r atan(|D| / 150))) / 2),  D = 20 (i - 110),
+  // r = Smax/SPR = 100/31.28 = 3.197 for the tip depth (h/L0 = 3/99.88 =
+  // 0.0300, Smax = 2.923 (h/L0)^-1.027 = 107, capped at 100). At boundary
+  // 107, K_R = sqrt((1 + tanh(3.197 * 0.3805)) / 2) = 0.9588. With the height of
+  // the undiffracted wave instead (the tip height fixed when the side
+  // starts), E shrinks to 150 (1 - K Hb / 0.78 / 3) = 42 m and K_R = 0.999.
+  // Both passes that reach these boundaries were formed by hand the same way
+  // (in 32-bit arithmetic): the open water to the left, whose right tip
+  // (boundary 90, its coefficient iterated with Hb = HB to 0.025 m) shades
+  // them, and the breakwater pass, KT K_L K_R HB with K_L = sqrt(1 - K^2) of
+  // that coefficient; the two add by energy and are smoothed over three
+  // boundaries. Divided by the undiffracted height HB (1.83 m here) the
+  // heights of boundaries 104..107 are 0.8936, 0.8887, 0.8787, 0.8581; with
+  // the height fixed at the start of the side they would all be 0.8999
+  // (1.65 m where these give 1.64, 1.63, 1.61, 1.57).
+  ScratchDir dir;
+  CoastCase c = one_step_case();
+  c.extra =
+      "DBI1: 90\nDBY1: 250.0\nDBDEP1: 3.0\nDBI2: 110\nDBY2: 250.0\nDBDEP2: 3.0\nTRANDB: 0.9\n"
+      "IXDG: 110\nYDG: 250.0\nDDG: 3.0\nPDG: 0.0\n";
+  const auto run = c.run(dir);
+  ASSERT_EQ(run.status, 0) << run.output;
+  const std::string prt = dir.read("run.prt");
+  const double hb = undiffracted_height(prt);
+  const auto h = diffracted_heights(prt);
+  ASSERT_EQ(h.size(), 201u);
+  ASSERT_NEAR(hb, 1.83, 0.02);
+  const std::pair<int, double> expected[] = {
+      {104, 0.89363}, {105, 0.88870}, {106, 0.87874}, {107, 0.85815}};
+  for (const auto& [i, ratio] : expected) {
+    // The printed height to 0.005, HB to 0.005 (times the ratio).
+    EXPECT_NEAR(h[static_cast<std::size_t>(i - 1)], ratio * hb, 0.0096) << "boundary " << i;
+  }
+}
+
+TEST(DiffractionRun, ShorelineCentimetresBehindTheTipLine) {
+  // The beach lies 3 cm landward of the tip line of a breakwater over cells
+  // 90..109, 400 m long, tips 3 m deep, transmitting 50 %. It is not attached
+  // (3 cm >= 2 cm), and every tip stands less than half its wave length
+  // (L/2 = 20.8 m at 3 m depth and 8 s) seaward of every cell. Each
+  // coefficient K is therefore first drawn towards 1 with the root weight
+  // d / (L/2) = 0.03 / 20.8:  K = (1 - 0.00144) + K 0.00144 >= 0.99856.
+  // The breaking points lie within centimetres of the tip line (E = 0.03 m
+  // times the share of the profile, at least 0.01 m), so the ray of a tip
+  // meets the breaker line at the offset o = -D of boundary i from the tip
+  // (right tip of the open water on the left) or o = D (left tip of the
+  // open water on the right), and the finite-length correction with
+  // q = o / 400 m (limited to -1..1) gives
+  //   q > 0: g = 1 - 2q + q^0.33, K = max(K, sqrt(1 - g^2 (1 - K^2)));
+  //   q < 0: g = 1 + 2q + (-q)^0.33, K = K g where g < 1,
+  // so the open water on one side reaches no further than the breakwater's
+  // length beyond its tip. The breakwater pass keeps 0.5 K_L K_R = 0.5. On
+  // the first step the height at boundary i is HB sqrt(K1^2 + 0.25 + K3^2),
+  // smoothed over three boundaries: 1.118 HB far from the breakwater, up to
+  // 1.24 HB behind it.
+  ScratchDir dir;
+  CoastCase c = one_step_case();
+  c.shoreline = std::vector<double>(static_cast<std::size_t>(c.cells), 249.97);
+  c.extra = breakwater(90, 110, 250.0, 0.5);
+  // Tips 3 m deep instead of 3.5.
+  for (std::size_t at; (at = c.extra.find("3.5")) != std::string::npos;)
+    c.extra.replace(at, 3, "3.0");
+  const auto run = c.run(dir);
+  ASSERT_EQ(run.status, 0) << run.output;
+  const std::string prt = dir.read("run.prt");
+  const double hb = undiffracted_height(prt);
+  const auto h = diffracted_heights(prt);
+  ASSERT_EQ(h.size(), 201u);
+  ASSERT_GT(hb, 1.0);
+
+  const double pulled = 1.0 - 0.03 / 20.8;
+  auto corrected = [&](double q) {
+    q = std::clamp(q, -1.0, 1.0);
+    if (q > 0.0) {
+      const double g = 1.0 - 2.0 * q + std::pow(q, 0.33);
+      return std::max(pulled, std::sqrt(std::max(0.0, 1.0 - g * g * (1.0 - pulled * pulled))));
+    }
+    const double g = 1.0 + 2.0 * q + std::pow(-q, 0.33);
+    return q < 0.0 && g < 1.0 ? pulled * g : pulled;
+  };
+  std::vector<double> ratio(202, 0.0);
+  for (int i = 1; i <= 201; ++i) {
+    const double k1 = corrected(-20.0 * (i - 90) / 400.0);  // open water left, tip at 90
+    const double k3 = corrected(20.0 * (i - 110) / 400.0);  // open water right, tip at 110
+    ratio[static_cast<std::size_t>(i)] = std::sqrt(k1 * k1 + 0.25 + k3 * k3);
+  }
+  for (int i = 2; i <= 200; ++i) {
+    const auto k = static_cast<std::size_t>(i);
+    const double expected = (2.0 * ratio[k] + ratio[k - 1] + ratio[k + 1]) / 4.0;
+    // The printed height to 0.005, HB to 0.005 (times the ratio).
+    EXPECT_NEAR(h[k - 1], expected * hb, 0.005 + 0.005 * 1.25) << "boundary " << i;
+  }
 }
 
 }  // namespace
