@@ -103,7 +103,22 @@ struct BenchOptions {
   int groins = 0;       // diffracting groins, at most 10
   int breakwaters = 0;  // detached breakwaters, at most 10
   int end_date = 0;     // SIMDATE; 0 for the full five years
+  // Cross-shore terms: 1 the equilibrium response (whole-grid values and two
+  // EQCELLS ranges), 2 also a constant rise of the sea and a trend.
+  int cross_shore = 0;
 };
+
+// The cross-shore lines of the case: an equilibrium about the mean wave
+// energy of the record, with its own values on two stretches.
+inline const char* bench_cross_shore_lines(int terms) {
+  if (terms == 1)
+    return "CROSSSHORE: 1\nEQSLOPE: -0.03\nEQOFFSET: 1.2\nEQACCRETION: 0.01\nEQEROSION: 0.006\n"
+           "EQCELLS: 1200, 1600, -0.02, 1.0, 0.02, 0.01\nEQCELLS: 3300, 3900, -0.05, 1.5, 0.01, "
+           "0.004, -3.0\n";
+  return "CROSSSHORE: 1\nEQSLOPE: -0.03\nEQOFFSET: 1.2\nEQACCRETION: 0.01\nEQEROSION: 0.006\n"
+         "EQCELLS: 1200, 1600, -0.02, 1.0, 0.02, 0.01\nEQCELLS: 3300, 3900, -0.05, 1.5, 0.01, "
+         "0.004, -3.0\nSEALEVELRATE: 0.004\nTREND: -0.3\nTRENDCELLS: 100, 500, 0.5\n";
+}
 
 inline void write_bench_tide(const std::filesystem::path& file) {
   std::FILE* f = std::fopen(file.string().c_str(), "w");
@@ -138,8 +153,9 @@ inline void write_bench_structures(std::ostream& c, const std::filesystem::path&
 // Writes the configuration and its data files into dir; returns the
 // configuration's path: "bench.cfg" for the case as it is, "bench_inlets.cfg"
 // (print file bench_inlets.prt) with the two inlets, "bench_structures.cfg"
-// (bench_structures.prt) with diffracting structures. The options may also end
-// the run early.
+// (bench_structures.prt) with diffracting structures, "bench_cross_shore.cfg"
+// and "bench_all_terms.cfg" with the cross-shore terms. The options may also
+// end the run early.
 inline std::string write_bench_case(const std::filesystem::path& dir,
                                     const BenchOptions& options = {}) {
   std::filesystem::create_directories(dir);
@@ -157,8 +173,12 @@ inline std::string write_bench_case(const std::filesystem::path& dir,
   write_bench_waves(dir / "bench_waves_2.dat", 22, 0.0, 1.1);
   write_bench_waves(dir / "bench_waves_3.dat", 33, -5.0, 0.9);
   const bool structures = options.groins > 0 || options.breakwaters > 0;
-  const std::string name =
-      options.inlets ? "bench_inlets" : (structures ? "bench_structures" : "bench");
+  const std::string name = options.inlets
+                               ? "bench_inlets"
+                               : (structures ? "bench_structures"
+                                             : (options.cross_shore == 1   ? "bench_cross_shore"
+                                                : options.cross_shore == 2 ? "bench_all_terms"
+                                                                           : "bench"));
   std::ofstream c(dir / (name + ".cfg"));
   c << "LOTREMA:\nTITLE: Benchmark coast of 200 km\n"
     << "PRFILE: " << name << ".prt\nINIFILE: bench_shoreline.dat\n"
@@ -178,6 +198,7 @@ inline std::string write_bench_case(const std::filesystem::path& dir,
   c << "ISWBEG: 3000\nISWEND: 3200\nSWY1: 150.0\nSWY2: 150.0\n";
   if (options.inlets) c << bench_inlet_lines();
   write_bench_structures(c, dir, options);
+  if (options.cross_shore > 0) c << bench_cross_shore_lines(options.cross_shore);
   return (dir / (name + ".cfg")).string();
 }
 

@@ -1,6 +1,9 @@
 // Writes the large benchmark case into a folder:
 //   generate_bench_case DIR                        bench.cfg
 //   generate_bench_case DIR inlets                 also bench_inlets.cfg, with two inlets
+//   generate_bench_case DIR crossshore             also bench_cross_shore.cfg (the
+//                                                  equilibrium response) and
+//                                                  bench_all_terms.cfg (with sea level, trend)
 //   generate_bench_case DIR GROINS BREAKWATERS     bench_structures.cfg, with up to 10
 //                                                  diffracting groins and 10 breakwaters
 #include <cstdio>
@@ -11,8 +14,10 @@
 
 int main(int argc, char** argv) {
   const bool inlets = argc == 3 && std::strcmp(argv[2], "inlets") == 0;
-  if (argc != 2 && !inlets && argc != 4) {
-    std::fprintf(stderr, "usage: generate_bench_case DIR [inlets | GROINS BREAKWATERS]\n");
+  const bool cross_shore = argc == 3 && std::strcmp(argv[2], "crossshore") == 0;
+  if (argc != 2 && !inlets && !cross_shore && argc != 4) {
+    std::fprintf(stderr,
+                 "usage: generate_bench_case DIR [inlets | crossshore | GROINS BREAKWATERS]\n");
     return 2;
   }
   if (argc == 4) {
@@ -25,5 +30,10 @@ int main(int argc, char** argv) {
   std::printf("%s\n", lotrema::bench::write_bench_case(argv[1]).c_str());
   if (inlets)
     std::printf("%s\n", lotrema::bench::write_bench_case(argv[1], {.inlets = true}).c_str());
+  if (cross_shore) {
+    for (int terms : {1, 2})
+      std::printf("%s\n",
+                  lotrema::bench::write_bench_case(argv[1], {.cross_shore = terms}).c_str());
+  }
   return 0;
 }

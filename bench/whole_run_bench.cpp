@@ -4,6 +4,9 @@
 //   BM_WholeRun/1           with two inlets, five years
 //   BM_WholeRunStructures   with 10 diffracting groins and 4 detached
 //                           breakwaters whose transmission is computed, five years
+//   BM_WholeRunCrossShore/n the case with the cross-shore equilibrium
+//                           response (n = 1), and also a rise of the sea and
+//                           a trend (n = 2), five years
 //   BM_QuarterStructures/n  one quarter (2160 steps) with n diffracting
 //                           structures, half of them groins and half breakwaters
 //                           (the cost of a step against the number of structures)
@@ -56,6 +59,11 @@ void BM_WholeRunStructures(benchmark::State& st) {
   run_case(st, {.groins = 10, .breakwaters = 4});
 }
 BENCHMARK(BM_WholeRunStructures)->Unit(benchmark::kSecond)->Iterations(1);
+
+void BM_WholeRunCrossShore(benchmark::State& st) {
+  run_case(st, {.cross_shore = static_cast<int>(st.range(0))});
+}
+BENCHMARK(BM_WholeRunCrossShore)->Arg(1)->Arg(2)->Unit(benchmark::kSecond)->Iterations(1);
 
 void BM_QuarterStructures(benchmark::State& st) {
   const int n = static_cast<int>(st.range(0));

@@ -7,6 +7,7 @@
 #   inlet.cfg        a tidal inlet between two jetties, with dredging
 #   diffracting_groins.cfg  a field of diffracting groins
 #   breakwater.cfg   two detached breakwaters with transmission computed in a tide
+#   pocket_beach.cfg a closed pocket beach with the cross-shore response to storms
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -26,13 +27,15 @@ bash scripts/summarize-run.sh examples/out/example.prt "1=left end" "30=first gr
   "42=last groin" "52=seawall starts" "81=right end"
 
 # The further examples, each showing one kind of structure or source.
-for cfg in nourishment.cfg inlet.cfg diffracting_groins.cfg breakwater.cfg; do
+for cfg in nourishment.cfg inlet.cfg diffracting_groins.cfg breakwater.cfg pocket_beach.cfg; do
   echo
   (cd examples && ../build/lotrema "$cfg" >/dev/null) || status=$?
   if [ "$status" -ne 0 ]; then
     echo "The run of examples/$cfg failed (exit status $status); see examples/out/${cfg%.cfg}.prt."
     exit "$status"
   fi
-  echo "examples/$cfg: print file examples/out/${cfg%.cfg}.prt, result files examples/out/${cfg%.cfg}.slo .qtr .off .mqn .mqr .mql"
+  extra=""
+  [ -f "examples/out/${cfg%.cfg}.xsh" ] && extra=" .xsh"
+  echo "examples/$cfg: print file examples/out/${cfg%.cfg}.prt, result files examples/out/${cfg%.cfg}.slo .qtr .off .mqn .mqr .mql$extra"
 done
 echo "Inlet volume file of examples/inlet.cfg: examples/East Pass.irv"

@@ -47,6 +47,12 @@ _DESCRIPTIONS = {
                   "rate of the last time step before the record, as a volume per year; "
                   "positive towards increasing x; zero in the first record, which is "
                   "written before any transport is computed"),
+    # -- cross-shore component: begin --
+    "cross_shore": ("cross-shore shoreline component",
+                    "part S of the shoreline position moved by the equilibrium cross-shore "
+                    "response to the wave energy, positive seaward (the shoreline variable "
+                    "is the total); present only when a cross-shore term was on"),
+    # -- cross-shore component: end --
     "mean_net_transport": ("mean annual net longshore transport rate",
                            "net volume moved since the start of the run, per year; "
                            "positive towards increasing x"),
@@ -394,6 +400,14 @@ def dataset(run: Run) -> xr.Dataset:
     for ext, title, name, dim, width in STATE_FILES:
         count = n if dim == "cell" else n + 1
         state[name] = (dim,) + read_records(run.result_file(ext), title, count, width)
+    # -- cross-shore component: begin --
+    # The .xsh file (layout of .slo) exists only when a cross-shore, sea-level
+    # or trend term was on; its cross-shore component S becomes `cross_shore`.
+    xsh = run.result_file("xsh")
+    if xsh.is_file():
+        state["cross_shore"] = ("cell",) + read_records(
+            xsh, "Cross-Shore Shoreline Component", n, 14)
+    # -- cross-shore component: end --
     records = max(len(v[1]) for v in state.values())
     longest = max(state.values(), key=lambda v: len(v[1]))[1]
     for name, (dim, dates, values) in state.items():

@@ -41,6 +41,7 @@ inline constexpr int kMaxStations = 4001;
 inline constexpr int kMaxWaveEvents = 1000000;
 inline constexpr int kMaxDredgeSlots = 25000;  // per inlet; slot 1 is never used
 inline constexpr int kMaxDxValues = 4000;
+inline constexpr int kMaxCellRanges = 250;  // EQCELLS and TRENDCELLS lines, each
 
 static_assert(kDiffractionTips == kMaxTips && kDiffractionBoundaries == kMaxBoundaries);
 
@@ -392,6 +393,48 @@ struct SimulationState {
   bool unstable_reported = false;
   bool long_step_flag = false;
   CellArray<float> long_step_change;
+
+  // ---- Cross-shore response, sea-level rise and residual trend ---------------------
+  // Each is off unless its keywords are given. The equilibrium response moves a
+  // cross-shore component S of every cell towards the position in equilibrium
+  // with the wave energy; the sea-level term moves the shoreline by the Bruun
+  // rule; the trend moves it at a constant rate. All three act on Y after the
+  // longshore update and are kept apart per cell for the sand balance.
+  int CROSSSHORE = 0;                          // 0 off, 1 equilibrium response to the wave energy
+  float EQSLOPE = 0.0f, EQOFFSET = 0.0f;       // a (m2/m) and b (m2) of Eeq = a S + b
+  float EQACCRETION = 0.0f, EQEROSION = 0.0f;  // C+ and C-, 1/(m2 h)
+  float EQINITIAL = 0.0f;                      // S at the start, length unit, then m
+  int NEQR = 0;                                // EQCELLS lines: cell ranges with own values
+  OneBased<int, kMaxCellRanges> EQR_FIRST, EQR_LAST, EQR_HAS_INITIAL;
+  OneBased<float, kMaxCellRanges> EQR_SLOPE, EQR_OFFSET, EQR_ACCRETION, EQR_EROSION, EQR_INITIAL;
+  CellArray<float> XSA, XSB, XSCP, XSCM;  // per cell: a, b, C+, C-
+  CellArray<double> XSS, XSS0;            // S now and at the start, m
+  // Decay factor of the last step of each cell, kept with the wave energy and
+  // the side (1 erosion, 0 accretion) it was formed for.
+  CellArray<float> xs_memo_energy;
+  CellArray<int> xs_memo_side;
+  CellArray<double> xs_memo_factor;
+  bool sea_level_file = false;  // SEALEVELFILE given
+  bool sea_level_rate = false;  // SEALEVELRATE given
+  std::string SEALEVELFILE;
+  std::ifstream sl_stream;
+  float SEALEVELRATE = 0.0f;     // length unit per year, then m per year
+  float BRUUNSLOPE = 0.0f;       // tan(beta) of the active profile, 0 when derived
+  float PROFILEWIDTH = 0.0f;     // active profile width, length unit then m; 0 when derived
+  double bruun_slope = 0.0;      // tan(beta) in use
+  std::vector<double> sl_day;    // record times, days after the start (allocated at start-up)
+  std::vector<double> sl_level;  // record levels, m
+  int sl_segment = 1;            // records sl_segment and sl_segment+1 enclose the time
+  double sl_last = 0.0;          // level at the end of the previous step, m
+  bool trend_on = false;         // TREND or TRENDCELLS given
+  float TREND = 0.0f;            // length unit per year, then m per year
+  int NTRR = 0;                  // TRENDCELLS lines
+  OneBased<int, kMaxCellRanges> TRR_FIRST, TRR_LAST;
+  OneBased<float, kMaxCellRanges> TRR_RATE;
+  CellArray<double> XTRSTEP;      // trend per time step of each cell, m
+  CellArray<double> XSLR, XTRD;   // shoreline moved so far by the sea level and by the trend, m
+  bool profile_terms_on = false;  // any of the three: the .xsh file is written
+  std::ofstream xsh_file;
 
   // ---- Output control and accumulations ------------------------------------------
   bool PRTOUT = true;

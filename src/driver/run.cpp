@@ -5,6 +5,7 @@
 
 #include "core/calendar.h"
 #include "core/messages.h"
+#include "input/cross_shore_settings.h"
 #include "input/grid_reader.h"
 #include "input/input_checks.h"
 #include "input/setting_checks.h"
@@ -15,6 +16,7 @@
 #include "output/reports.h"
 #include "output/result_files.h"
 #include "shoreline/breakwaters.h"
+#include "shoreline/cross_shore.h"
 #include "shoreline/divergence_stop.h"
 #include "shoreline/shoreline_update.h"
 #include "shoreline/transport.h"
@@ -71,7 +73,9 @@ bool start_up(SimulationState& s, const std::string& config_file) {
     if (!read_water_levels(s)) return false;
     if (s.ERRFLAG != 0) return true;
   }
+  if (s.sea_level_file) read_sea_level_file(s);
   scan_wave_files(s);
+  if (s.profile_terms_on) setup_profile_terms(s);
   // Banner, echo and result files.
   write_banner(s);
   write_title_and_units(s);
@@ -132,6 +136,8 @@ void time_step(SimulationState& s) {
       groin_transmission(s);
       check_stability(s);
       transport_step(s);
+      // The cross-shore response acts on the shoreline the longshore update left.
+      if (s.CROSSSHORE != 0) equilibrium_step(s);
       if (stop_if_diverged(s)) return;
       accumulate_transport(s);
       write_inlet_records(s);
@@ -141,6 +147,11 @@ void time_step(SimulationState& s) {
     if (stop_if_diverged(s)) return;
   } else if (s.step_skipped) {
     source_update(s);
+    if (stop_if_diverged(s)) return;
+  }
+  // Sea-level rise and the trend move the shoreline on every step, calm or not.
+  if (s.sea_level_file || s.sea_level_rate || s.trend_on) {
+    shift_step(s);
     if (stop_if_diverged(s)) return;
   }
   if (s.IT % s.NSAVE == 0) write_state_records(s);

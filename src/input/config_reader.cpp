@@ -73,6 +73,8 @@ constexpr TableLimit kCountOn{Overflow::CountOn};
 constexpr TableLimit kFillLimit{Overflow::Fatal, "beach fills", kMaxFills};
 constexpr TableLimit kSeawallLimit{Overflow::Fatal, "seawall segments", kMaxSeawalls};
 constexpr TableLimit kInletLimit{Overflow::Fatal, "inlets", kMaxInlets};
+constexpr TableLimit kEqCellsLimit{Overflow::Fatal, "EQCELLS lines", kMaxCellRanges};
+constexpr TableLimit kTrendCellsLimit{Overflow::Fatal, "TRENDCELLS lines", kMaxCellRanges};
 
 std::string upper_case_letters(std::string_view text) {
   std::string out(text);
@@ -231,6 +233,9 @@ class ConfigReader {
   void inlet_name();
   void dredge_code();
   void dredged_volume();
+  void equilibrium_cells();
+  void trend_cells();
+  void sea_level_file();
 
   SimulationState& s;
   std::string line_;        // current line: cut at 255 characters, tabs as blanks
@@ -321,6 +326,16 @@ void ConfigReader::set_defaults() {
   s.inlets_present = false;
   s.dredging_present = false;
   s.DRDAY = 0.0f;
+
+  s.CROSSSHORE = 0;
+  s.EQSLOPE = s.EQOFFSET = s.EQACCRETION = s.EQEROSION = s.EQINITIAL = 0.0f;
+  s.NEQR = 0;
+  s.sea_level_file = s.sea_level_rate = false;
+  s.SEALEVELFILE.clear();
+  s.SEALEVELRATE = s.BRUUNSLOPE = s.PROFILEWIDTH = 0.0f;
+  s.trend_on = false;
+  s.TREND = 0.0f;
+  s.NTRR = 0;
 }
 
 bool ConfigReader::read(const std::string& file_name) {
@@ -500,6 +515,60 @@ void ConfigReader::dredged_volume() {
   if (s.DT <= 0.0f && volume != 0.0f)
     console_line(s, "WARNING: ", line_tag("DREDV"),
                  " comes before the DT line: its dredging rate is 0; put DT first");
+}
+
+// EQCELLS: first cell, last cell, a, b, C+, C- and optionally the starting S
+// of a range of cells, which take these values instead of the whole-grid ones.
+// A later line wins where ranges overlap.
+void ConfigReader::equilibrium_cells() {
+  check_room(s.NEQR, kEqCellsLimit);
+  int first = 0, last = 0;
+  float v[5] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+  FreeReader reader(value_);
+  const FreeStatus got[7] = {reader.read(first), reader.read(last), reader.read(v[0]),
+                             reader.read(v[1]),  reader.read(v[2]), reader.read(v[3]),
+                             reader.read(v[4])};
+  for (FreeStatus st : got)
+    if (st == FreeStatus::BadData) bad_data();
+  for (int k = 0; k < 6; ++k)
+    if (got[k] != FreeStatus::Ok)
+      fail("Incomplete EQCELLS line (first, last, a, b, C+, C-): " + line_.substr(0, 20));
+  const int k = ++s.NEQR;
+  s.EQR_FIRST(k) = first;
+  s.EQR_LAST(k) = last;
+  s.EQR_SLOPE(k) = v[0];
+  s.EQR_OFFSET(k) = v[1];
+  s.EQR_ACCRETION(k) = v[2];
+  s.EQR_EROSION(k) = v[3];
+  s.EQR_HAS_INITIAL(k) = got[6] == FreeStatus::Ok ? 1 : 0;
+  s.EQR_INITIAL(k) = got[6] == FreeStatus::Ok ? v[4] : 0.0f;
+}
+
+// TRENDCELLS: first cell, last cell and the trend of a range of cells.
+void ConfigReader::trend_cells() {
+  check_room(s.NTRR, kTrendCellsLimit);
+  int first = 0, last = 0;
+  float rate = 0.0f;
+  FreeReader reader(value_);
+  const FreeStatus got[3] = {reader.read(first), reader.read(last), reader.read(rate)};
+  for (FreeStatus st : got)
+    if (st == FreeStatus::BadData) bad_data();
+  for (FreeStatus st : got)
+    if (st != FreeStatus::Ok)
+      fail("Incomplete TRENDCELLS line (first, last, rate): " + line_.substr(0, 24));
+  const int k = ++s.NTRR;
+  s.TRR_FIRST(k) = first;
+  s.TRR_LAST(k) = last;
+  s.TRR_RATE(k) = rate;
+  s.trend_on = true;
+}
+
+void ConfigReader::sea_level_file() {
+  s.SEALEVELFILE = file_name_field(value_);
+  console_line(s, "Opening Sea Level File: ", s.SEALEVELFILE);
+  open_input(s.sl_stream, s.SEALEVELFILE);
+  if (!s.sl_stream.is_open()) fatal("Cannot open sea level file " + s.SEALEVELFILE);
+  s.sea_level_file = true;
 }
 
 void ConfigReader::append_equilibrium(std::string_view keyword, OneBased<float, kMaxInlets>& table,
@@ -691,6 +760,27 @@ const R::Keyword R::kKeywords[] = {
        r.free_values(r.s.DRDAY);
      }},
     {"DREDV", [](R& r) { r.dredged_volume(); }},
+    // Cross-shore equilibrium response, sea-level rise and residual trend
+    // (docs/cross-shore.md); each is off unless its keywords are given.
+    {"CROSSSHORE", [](R& r) { r.i8(r.s.CROSSSHORE); }},
+    {"EQSLOPE", [](R& r) { r.free_values(r.s.EQSLOPE); }},
+    {"EQOFFSET", [](R& r) { r.free_values(r.s.EQOFFSET); }},
+    {"EQACCRETION", [](R& r) { r.free_values(r.s.EQACCRETION); }},
+    {"EQEROSION", [](R& r) { r.free_values(r.s.EQEROSION); }},
+    {"EQINITIAL", [](R& r) { r.free_values(r.s.EQINITIAL); }},
+    {"EQCELLS", [](R& r) { r.equilibrium_cells(); }},
+    {"SEALEVELFILE", [](R& r) { r.sea_level_file(); }},
+    {"SEALEVELRATE",
+     [](R& r) {
+       if (r.free_values(r.s.SEALEVELRATE)) r.s.sea_level_rate = true;
+     }},
+    {"BRUUNSLOPE", [](R& r) { r.free_values(r.s.BRUUNSLOPE); }},
+    {"PROFILEWIDTH", [](R& r) { r.free_values(r.s.PROFILEWIDTH); }},
+    {"TREND",
+     [](R& r) {
+       if (r.free_values(r.s.TREND)) r.s.trend_on = true;
+     }},
+    {"TRENDCELLS", [](R& r) { r.trend_cells(); }},
 };
 
 // ---- Line rule ----------------------------------------------------------------------

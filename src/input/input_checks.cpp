@@ -8,6 +8,7 @@
 #include "core/calendar.h"
 #include "core/messages.h"
 #include "input/config_reader.h"
+#include "input/cross_shore_settings.h"
 #include "input/record_dates.h"
 #include "input/setting_checks.h"
 
@@ -546,6 +547,7 @@ void run_input_checks(SimulationState& s) {
   check_fills(s);
   check_settings(s);
   check_model_parameters(s);
+  check_cross_shore_settings(s);
 }
 
 }  // namespace lotrema

@@ -224,6 +224,43 @@ void write_input_echo(SimulationState& s) {
     write_values(*s.prt, depth_line, w);
   }
   empty_print_line(s);
+  if (s.profile_terms_on) write_cross_shore_echo(s);
+}
+
+void write_cross_shore_echo(SimulationState& s) {
+  const float lf = s.length_factor;
+  const std::string unit = feet_run(s) ? "(FT)" : "(M)";
+  if (s.CROSSSHORE == 1) {
+    print_line(s, " CROSS-SHORE EQUILIBRIUM RESPONSE: ON.  DS/DT = -C E**0.5 (E - A S - B)");
+    print_line(s, " E = H**2 (M2) AT THE STATION DEPTH; S STARTS AT", s.EQINITIAL / lf, unit);
+    print_line(s, "  EQSLOPE A (M2/M) =", s.EQSLOPE, "  EQOFFSET B (M2) =", s.EQOFFSET);
+    print_line(s, "  EQACCRETION C+ (1/(M2 H)) =", s.EQACCRETION,
+               "  EQEROSION C- (1/(M2 H)) =", s.EQEROSION);
+    for (int k = 1; k <= s.NEQR; ++k) {
+      PrintFreeLine line(s);
+      line.add("  EQCELLS").add(s.EQR_FIRST(k)).add("TO").add(s.EQR_LAST(k));
+      line.add(": A =").add(s.EQR_SLOPE(k)).add(" B =").add(s.EQR_OFFSET(k));
+      line.add(" C+ =").add(s.EQR_ACCRETION(k)).add(" C- =").add(s.EQR_EROSION(k));
+      if (s.EQR_HAS_INITIAL(k) != 0) line.add(" S0 =").add(s.EQR_INITIAL(k) / lf);
+      line.write();
+    }
+  }
+  if (s.sea_level_file || s.sea_level_rate) {
+    if (s.sea_level_file) {
+      print_line(s, " SEA-LEVEL RISE (BRUUN RULE): ON.  SEA LEVEL FROM FILE", s.SEALEVELFILE);
+    } else {
+      print_line(s, " SEA-LEVEL RISE (BRUUN RULE): ON.  RATE", s.SEALEVELRATE / lf, unit,
+                 "PER YEAR");
+    }
+    print_line(s, "  SLOPE OF THE ACTIVE PROFILE TAN(BETA) =", s.bruun_slope);
+  }
+  if (s.trend_on) {
+    print_line(s, " RESIDUAL TREND: ON.  RATE", s.TREND / lf, unit, "PER YEAR");
+    for (int k = 1; k <= s.NTRR; ++k)
+      print_line(s, "  TRENDCELLS", s.TRR_FIRST(k), "TO", s.TRR_LAST(k), ": RATE",
+                 s.TRR_RATE(k) / lf);
+  }
+  empty_print_line(s);
 }
 
 void write_initial_shoreline(SimulationState& s) {

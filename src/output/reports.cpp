@@ -39,6 +39,7 @@ struct ReportLayouts {
       "(/,1X,'LONGSHORE TRANSPORT FOR LAST TIME STEP *100 (YARDS3/SEC)',/,(10F7.2))"};
   RecordLayout total_metric{"(1X,'CALCULATED TOTAL VOLUMETRIC CHANGE = ',1PE14.4,' (M3)')"};
   RecordLayout total_feet{"(1X,'CALCULATED TOTAL VOLUMETRIC CHANGE = ',1PE14.4,' (YARDS3)')"};
+  RecordLayout term_volume{"(1X,A47,1PE14.4)"};
 };
 
 const ReportLayouts& layouts() {
@@ -533,6 +534,39 @@ void write_final_reports(SimulationState& s) {
   w.values.clear();
   w.values.add(total / yd3);
   write_values(*s.prt, feet ? l.total_feet : l.total_metric, w);
+  if (s.profile_terms_on) write_volume_by_term(s);
+}
+
+void write_volume_by_term(SimulationState& s) {
+  const ReportLayouts& l = layouts();
+  OutputWork& w = output_work(s);
+  const double yd3 = yard_cube(s);
+  const double depth = static_cast<double>(s.DCLOS) + s.BERMHT;
+  // Each term's shoreline movement of every cell over the active profile
+  // height; the longshore part is what the three terms leave of the change.
+  double cross = 0.0, sea = 0.0, trend = 0.0, longshore = 0.0;
+  for (int i = 1; i <= s.N; ++i) {
+    const double dx = s.DX(i);
+    const double dxs = s.XSS(i) - s.XSS0(i);
+    cross += dx * dxs * depth;
+    sea += dx * s.XSLR(i) * depth;
+    trend += dx * s.XTRD(i) * depth;
+    longshore += dx * ((s.Y(i) - s.YINIT(i)) - dxs - s.XSLR(i) - s.XTRD(i)) * depth;
+  }
+  empty_line(s);
+  print_line(s, feet_run(s) ? " VOLUME CHANGE BY TERM (YARDS3)" : " VOLUME CHANGE BY TERM (M3)");
+  const struct {
+    const char* label;
+    double value;
+  } rows[4] = {{" LONGSHORE TRANSPORT, STRUCTURES AND SOURCES =", longshore},
+               {" CROSS-SHORE EXCHANGE WITH THE ACTIVE PROFILE =", cross},
+               {" SEA-LEVEL RISE (BRUUN RULE: PROFILE SHIFT) =", sea},
+               {" RESIDUAL TREND =", trend}};
+  for (const auto& row : rows) {
+    w.values.clear();
+    w.values.add(row.label).add(row.value / yd3);
+    write_values(*s.prt, l.term_volume, w);
+  }
 }
 
 }  // namespace lotrema

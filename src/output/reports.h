@@ -10,6 +10,9 @@ void accumulate_wave_statistics(SimulationState& s);  // undiffracted breaking w
 void write_due_reports(SimulationState& s);           // print-date and anniversary reports
 void write_last_step_wave_report(SimulationState& s);
 void write_final_reports(SimulationState& s);
+// The volume change split by term (longshore, cross-shore, sea level, trend),
+// written after the total when any of the cross-shore terms is on.
+void write_volume_by_term(SimulationState& s);
 
 // The triggers of the reports, for the step IT that has just been completed.
 bool print_moment_due(const SimulationState& s);   // the next print moment is this step or date

@@ -119,6 +119,18 @@ void open_result_files(SimulationState& s) {
     }
     f << kTitle[k] << '\n';
   }
+  // With a cross-shore, sea-level or trend term on, the cross-shore component
+  // S of the shoreline goes to a seventh file in the layout of "slo".
+  if (s.profile_terms_on) {
+    const std::string name = s.base_name + "xsh";
+    if (s.xsh_file.is_open()) s.xsh_file.close();
+    s.xsh_file.open(name, std::ios::out | std::ios::trunc);
+    if (!s.xsh_file.is_open()) {
+      console_line(s, " Cannot open result file ", name);
+      fatal("Cannot open result file " + name);
+    }
+    s.xsh_file << "Cross-Shore Shoreline Component" << '\n';
+  }
   s.results_open = true;
 }
 
@@ -149,6 +161,13 @@ void write_state_records(SimulationState& s) {
     return (s.YREG0(c) + s.YREG(c)) / lf;
   });
   write_values(file(s, ResultFile::Off), w.position_record, w);
+
+  if (s.profile_terms_on) {
+    w.values.clear();
+    w.values.add(s.CURDATE).add_generated(
+        1, n, [&](long long i) { return s.XSS(static_cast<int>(i)) / lf; });
+    write_values(s.xsh_file, w.position_record, w);
+  }
 }
 
 void write_mean_record(SimulationState& s, ResultFile which, int steps, bool end_of_run) {
@@ -180,6 +199,7 @@ void close_result_files(SimulationState& s) {
   for (std::ofstream& f : s.result_file) {
     if (f.is_open()) f.close();
   }
+  if (s.xsh_file.is_open()) s.xsh_file.close();
   s.results_open = false;
 }
 

@@ -982,3 +982,47 @@ TEST_F(ConfigTest, ZeroEquilibriumVolumesAreReplaced) {
 
 }  // namespace
 }  // namespace lotrema
+
+namespace lotrema {
+namespace {
+
+// The cross-shore keywords: off by default; the range lines store their
+// values, the seventh value of EQCELLS (the starting S) only when given; a
+// TREND or SEALEVELRATE line turns its term on, also with a rate of 0.
+TEST_F(ConfigTest, CrossShoreKeywordsAreOffByDefaultAndFillTheirRanges) {
+  ASSERT_TRUE(read(base()));
+  EXPECT_EQ(s->CROSSSHORE, 0);
+  EXPECT_FALSE(s->trend_on || s->sea_level_rate || s->sea_level_file);
+  EXPECT_EQ(s->NEQR + s->NTRR, 0);
+
+  ASSERT_TRUE(read(base() +
+                   "CROSSSHORE: 1\nEQSLOPE: -0.04\nEQOFFSET: 1.5\nEQACCRETION: 0.012\n"
+                   "EQEROSION: 0.008\nEQCELLS: 2, 9, -0.02, 1.0, 0.03, 0.01\n"
+                   "EQCELLS: 12 15 -0.05 0.5 0.0 0.02 -3.5\nTREND: 0\nTRENDCELLS: 3, 4, -0.25\n"
+                   "SEALEVELRATE: 0.004\nBRUUNSLOPE: 0.02\n"));
+  EXPECT_EQ(s->CROSSSHORE, 1);
+  EXPECT_FLOAT_EQ(s->EQSLOPE, -0.04f);
+  EXPECT_FLOAT_EQ(s->EQEROSION, 0.008f);
+  ASSERT_EQ(s->NEQR, 2);
+  EXPECT_EQ(s->EQR_FIRST(2), 12);
+  EXPECT_EQ(s->EQR_LAST(2), 15);
+  EXPECT_FLOAT_EQ(s->EQR_SLOPE(1), -0.02f);
+  EXPECT_FLOAT_EQ(s->EQR_EROSION(2), 0.02f);
+  EXPECT_EQ(s->EQR_HAS_INITIAL(1), 0);
+  EXPECT_EQ(s->EQR_HAS_INITIAL(2), 1);
+  EXPECT_FLOAT_EQ(s->EQR_INITIAL(2), -3.5f);
+  EXPECT_TRUE(s->trend_on);
+  ASSERT_EQ(s->NTRR, 1);
+  EXPECT_FLOAT_EQ(s->TRR_RATE(1), -0.25f);
+  EXPECT_TRUE(s->sea_level_rate);
+  EXPECT_FLOAT_EQ(s->BRUUNSLOPE, 0.02f);
+
+  expect_fatal(base() + "EQCELLS: 1, 2, x, 1, 1, 1\n",
+               "Invalid config data: EQCELLS: 1, 2, x, 1, 1, 1");
+  std::string many = base();
+  for (int k = 0; k <= kMaxCellRanges; ++k) many += "TRENDCELLS: 1, 1, 0.1\n";
+  expect_fatal(many, "Too many TRENDCELLS lines: the limit is 250");
+}
+
+}  // namespace
+}  // namespace lotrema

@@ -58,7 +58,8 @@ TEST_P(BundledExample, RunsWithoutWarnings) {
 
 INSTANTIATE_TEST_SUITE_P(Examples, BundledExample,
                          ::testing::Values("example.cfg", "nourishment.cfg", "inlet.cfg",
-                                           "diffracting_groins.cfg", "breakwater.cfg"),
+                                           "diffracting_groins.cfg", "breakwater.cfg",
+                                           "pocket_beach.cfg"),
                          [](const auto& info) {
                            std::string name = info.param;
                            name = name.substr(0, name.size() - 4);

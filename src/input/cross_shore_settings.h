@@ -1,0 +1,29 @@
+// Settings of the cross-shore equilibrium response, the sea-level term and the
+// residual trend: their checks, their conversion to metres, the parameters of
+// every cell, and the sea-level file.
+#pragma once
+
+#include "core/state.h"
+
+namespace lotrema {
+
+// Run with the input checks, once N, DT and the length factor are known.
+// Checks the method, the whole-grid values and every EQCELLS and TRENDCELLS
+// line (cells inside the grid, a < 0, C+ and C- not negative, every value
+// finite), converts the lengths to metres, and fills the per-cell tables:
+// a, b, C+, C- and the starting S of each cell, and the trend per time step.
+// Sets profile_terms_on when any of the three terms is on.
+void check_cross_shore_settings(SimulationState& s);
+
+// Reads the sea-level file named by SEALEVELFILE: one record per line, a date
+// YYYYMMDD and a level in the length unit of the run, dates strictly
+// increasing, at least two records. Read errors name the file and the line.
+// Warns in the print file when the records do not cover the whole run (the
+// level is then held at the first or last record).
+void read_sea_level_file(SimulationState& s);
+
+// Days from the start date's midnight to the midnight of `date`, by the
+// calendar of the model (every year divisible by 4 a leap year).
+double days_after_start(const SimulationState& s, int date);
+
+}  // namespace lotrema
