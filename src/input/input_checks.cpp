@@ -8,6 +8,7 @@
 #include "core/calendar.h"
 #include "core/messages.h"
 #include "input/config_reader.h"
+#include "input/georeference.h"
 #include "input/setting_checks.h"
 
 namespace lotrema {
@@ -492,6 +493,7 @@ bool check_input(SimulationState& s, const std::string& file_name) {
   s.ISSTART = 1;
   if (!read_configuration(s, file_name)) return false;
   run_input_checks(s);
+  check_georeference(s);
   return true;
 }
 

@@ -1,5 +1,7 @@
 #include "output/print_file.h"
 
+#include <cstdio>
+
 #include <string>
 
 #include "core/messages.h"
@@ -224,6 +226,16 @@ void write_input_echo(SimulationState& s) {
     write_values(*s.prt, depth_line, w);
   }
   empty_print_line(s);
+
+  // Where the grid lies on a map, when the configuration says so (map
+  // coordinates of the origin, the left end of the baseline, in CRS units).
+  if (s.georef_lines == 7) {
+    char text[160];
+    std::snprintf(text, sizeof text, " MAP ORIGIN:  EASTING =%15.3f  NORTHING =%15.3f  EPSG =%7d",
+                  s.ORIGINX, s.ORIGINY, s.EPSG);
+    print_line(s, text);
+    empty_print_line(s);
+  }
 }
 
 void write_initial_shoreline(SimulationState& s) {
