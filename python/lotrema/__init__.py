@@ -3,7 +3,8 @@
     import lotrema
     ds = lotrema.read_run("study.cfg")        # xarray.Dataset of the result files
     inlets = lotrema.read_inlets("study.cfg") # inlet volume files, or None
-    config = lotrema.read_config("study.cfg") # the configuration as the program reads it
+    setup = lotrema.read_setup("out/study.setup.json")   # what the run made of its input
+    setup = lotrema.check_configuration("study.cfg")      # the same, from lotrema --check
 
 See docs/python.md for the variables and their units. The names below are
 imported on first use, so that the command lines start quickly.
@@ -14,11 +15,12 @@ from importlib import import_module
 from ._version import __version__
 
 _HOMES = {
-    "Config": "config", "ConfigError": "config", "read_config": "config",
-    "IncompleteFileWarning": "datafiles", "OverflowValueWarning": "datafiles",
-    "read_inlets": "inlets", "read_irv": "inlets",
-    "Run": "reader", "open_run": "reader", "read_run": "reader",
-    "shoreline_change": "reader", "world": "reader",
+    "Setup": "io.setup", "SetupError": "io.setup", "read_setup": "io.setup",
+    "check_configuration": "io.setup", "validate_setup": "io.setup",
+    "IncompleteFileWarning": "io.datafiles", "OverflowValueWarning": "io.datafiles",
+    "read_inlets": "io.inlets", "read_irv": "io.inlets",
+    "Run": "io.results", "open_run": "io.results", "read_run": "io.results",
+    "shoreline_change": "io.results", "world": "io.results",
 }
 
 __all__ = ["__version__", *_HOMES]

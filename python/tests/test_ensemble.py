@@ -12,7 +12,7 @@ import numpy as np
 import pytest
 
 from conftest import PYTHON_DIR, Case, run_program
-from lotrema.ensemble import EnsembleError, load_climate
+from lotrema.sweeps.ensemble import EnsembleError, load_climate
 from test_sweep import plain_records, sweep_cli
 
 HOURS = (0, 6, 12, 18)

@@ -7,8 +7,8 @@ import pytest
 
 import lotrema
 from lotrema import IncompleteFileWarning
-from lotrema.calendar import RunCalendar
-from lotrema.inlets import COLUMNS
+from lotrema.io.calendar import RunCalendar
+from lotrema.io.inlets import COLUMNS
 
 HEADER = ("      DT        L_Qout         L_Qie      L_Attach         L_Qba      L_Bypass"
           "         L_Qeb           Ebb           Qfe         Flood           Qce         R_Qeb"
@@ -72,19 +72,14 @@ def test_inlets_of_a_run(metric_run, tmp_path):
     for name in ("North Pass", "Inlet2"):
         (folder / f"{name}.irv").write_text(
             irv_text(name, [(s, values_of(s), d) for s, d in zip(steps, next_dates)]))
-    inlets = lotrema.read_inlets(config)
-    assert inlets["inlet"].values.tolist() == ["North Pass", "Inlet2"]
-    assert inlets.sizes["time"] == 8
-    assert inlets["Flood"].sel(inlet="Inlet2").values.tolist() == [values_of(s)[8] for s in steps]
-    ds = lotrema.read_run(config)
-    assert ds["inlet_name"].values.tolist() == ["North Pass", "Inlet2"]
-    assert ds["inlet_first_cell"].values.tolist() == [5, 10]
-
-    from lotrema.plots import plot_inlets
-
-    fig = plot_inlets(inlets)
-    assert all(ax.get_ylabel() == "Volume (m³)" for ax in fig.axes)
-
+    # The run's own setup file says it has no inlets: the lines added to
+    # the configuration afterwards are not taken for the run's.
+    assert lotrema.read_inlets(config) is None
+    # Results without a setup file, whose configuration the program refuses
+    # as it stands now: the reader says the setup file is missing.
+    (folder / "out" / "run.setup.json").unlink()
+    with pytest.raises(FileNotFoundError, match="setup file of this run is missing"):
+        lotrema.read_inlets(config)
 
 def test_run_without_inlets(metric_run):
     assert lotrema.read_inlets(metric_run) is None

@@ -9,7 +9,7 @@ import pytest
 import lotrema
 from conftest import FEET_SHORE, FEET_WIDTHS
 from lotrema import IncompleteFileWarning
-from lotrema.calendar import RunCalendar
+from lotrema.io.calendar import RunCalendar
 
 EXTENSIONS = {"slo": "shoreline", "qtr": "transport", "off": "offshore_contour",
               "mqn": "mean_net_transport", "mqr": "mean_right_transport",

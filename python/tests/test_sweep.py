@@ -12,9 +12,9 @@ import numpy as np
 import pytest
 
 from conftest import PROGRAM, PYTHON_DIR, Case, profile, run_program
-from lotrema import cfgedit
-from lotrema.cfgedit import EditError, parse_target
-from lotrema.sweepfile import SweepError, read_sweep
+from lotrema.sweeps import cfgedit
+from lotrema.sweeps.cfgedit import EditError, parse_target
+from lotrema.sweeps.sweepfile import SweepError, read_sweep
 
 SWEEP = PYTHON_DIR / "bin" / "lotrema-sweep"
 
@@ -393,8 +393,8 @@ def test_interrupted_runs_count_as_not_done(tmp_path):
     status = sweep_cli("status", folder)
     assert status.returncode == 3
     assert "1 done, 1 started" in status.stdout and "interrupted" in status.stdout
-    from lotrema.engines import pending
-    from lotrema.sweep import load_manifest
+    from lotrema.sweeps.engines import pending
+    from lotrema.sweeps.plan import load_manifest
     assert pending(folder, load_manifest(folder)) == ["K1-0.4"]
 
 

@@ -87,6 +87,18 @@ struct BreakwaterSegment {
   int groin_connection = 0;  // 0 none, 1 groin at the left end, 2 at the right end
 };
 
+// One numeric configuration keyword as the run takes it: the last value given
+// (or the default) of a single-valued keyword, every entry of a table keyword
+// in the run's order (groins sorted by cell). Values are in the units of the
+// configuration file, as read. Kept for the setup file.
+struct KeywordValue {
+  enum class Kind { Int, Float, Double, Bool };
+  std::string name;
+  Kind kind = Kind::Float;
+  bool list = false;
+  std::vector<double> values;  // exact for every kind (a float widens without loss)
+};
+
 struct SimulationState {
   SimulationState();
   SimulationState(const SimulationState&) = delete;
@@ -98,6 +110,15 @@ struct SimulationState {
   std::ostream discard{nullptr};    // swallows print output when no print file is kept
   std::ofstream print_file;         // backing file of prt when PRFILE is given
   std::string config_name;          // configuration file name as given
+
+  // ---- Checking the input and describing the run -------------------------
+  bool check_only = false;  // --check: read and check the input, write no results, run no step
+  std::string setup_path;   // where the setup file goes ("" beside the results)
+  bool input_read = false;  // the configuration was read: a setup file can be written
+  bool setup_written = false;
+  std::vector<KeywordValue> keyword_values;  // every numeric keyword, as the run takes it
+  std::vector<float> station_depth_read;     // WAVEID depths in the file's unit, 1-based
+  std::vector<float> dx_read;                // cell widths of the DXFILE as read, 1-based
 
   // ---- Run control and calendar -----------------------------------------
   float DT = 0.0f;
@@ -133,8 +154,16 @@ struct SimulationState {
   int N = 0;
   int NX = 0;
   float X0 = 0.0f;
+  float Y0 = 0.0f;  // read, used by no computation (kept for the setup file)
   float AZIMUTH = 0.0f;
   float AZIMUTH90 = 0.0f;   // AZIMUTH - 90
+  // Georeferencing: map coordinates (CRS units) of the grid origin and the
+  // projected CRS. Described in the print file and the setup file only; no
+  // computation uses them.
+  double ORIGINX = 0.0;
+  double ORIGINY = 0.0;
+  int EPSG = 0;
+  int georef_lines = 0;  // bit 1 ORIGINX, 2 ORIGINY, 4 EPSG: the keywords given
   BoundaryArray<float> DX;  // 1..N+1 (N+1 repeats N for a file grid)
   int ndx_values = 0;       // number of values on the DX line
   std::string DXFILE;
@@ -169,6 +198,7 @@ struct SimulationState {
   float HAMP = 1.0f;
   float THETAAMP = 1.0f;
   float THETADEL = 0.0f;  // radians
+  float thetadel_degrees = 0.0f;  // THETADEL as configured
   int ISMOOTH = 11;
   int IREG = 0;
   int WAVREGANG = 0;

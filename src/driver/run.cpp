@@ -2,9 +2,12 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "core/calendar.h"
 #include "core/messages.h"
+#include "core/version.h"
 #include "input/cross_shore_settings.h"
 #include "input/grid_reader.h"
 #include "input/input_checks.h"
@@ -15,6 +18,7 @@
 #include "output/progress.h"
 #include "output/reports.h"
 #include "output/result_files.h"
+#include "output/setup_file.h"
 #include "shoreline/breakwaters.h"
 #include "shoreline/cross_shore.h"
 #include "shoreline/divergence_stop.h"
@@ -38,16 +42,115 @@ bool file_exists(const std::string& name) {
   return std::filesystem::is_regular_file(name, ec);
 }
 
+constexpr const char* kUsage =
+    "Usage: lotrema CONFIGURATION-FILE\n"
+    "       lotrema --check CONFIGURATION-FILE [--setup SETUP-FILE]\n"
+    "       lotrema --version | --help\n"
+    "\n"
+    "Runs the one-line shoreline model on a configuration file (KEYWORD: value\n"
+    "lines). File names in it are taken relative to the folder the program is\n"
+    "started from. A run writes the print file named by PRFILE, the result files\n"
+    "beside it (.slo .qtr .off .mqn .mqr .mql), the setup file <base>.setup.json\n"
+    "that describes the run, and one volume file per inlet.\n"
+    "\n"
+    "  --check     read and check the whole input (configuration, grid, shoreline,\n"
+    "              wave and water level files) as a run would, write the setup\n"
+    "              file, and stop without running: no print, result or inlet\n"
+    "              file is written.\n"
+    "  --setup F   with --check: write the setup file to F instead of beside\n"
+    "              the results.\n"
+    "  --version   print the program's version.\n"
+    "  --help      print this text.\n"
+    "\n"
+    "Exit status: 0 the run completed (with --check: the input is good);\n"
+    "1 a fatal error, refused input, or a run stopped early by an error;\n"
+    "2 the command line was refused or the configuration file does not exist.\n"
+    "\n"
+    "User's guide: docs/guide.md; the setup file: docs/setup-file.md.\n";
+
+// The text of a fatal error, without "ERROR: " and the padding.
+std::string fatal_text(const FatalError& e) {
+  std::string text = e.line();
+  if (text.rfind("ERROR: ", 0) == 0) text.erase(0, 7);
+  const std::size_t last = text.find_last_not_of(' ');
+  text.erase(last == std::string::npos ? 0 : last + 1);
+  return text;
+}
+
+// The command line: a configuration file alone, or one of the options.
+struct CommandLine {
+  enum class Mode { Run, Check, Version, Help, Refused } mode = Mode::Refused;
+  std::string file;
+  std::string setup;
+};
+
+CommandLine parse_command_line(int argc, const char* const* argv) {
+  CommandLine c;
+  std::vector<std::string_view> args(argv + 1, argv + argc);
+  if (args.size() == 1 && args[0] == "--version") c.mode = CommandLine::Mode::Version;
+  else if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h"))
+    c.mode = CommandLine::Mode::Help;
+  else if (args.size() == 1) {
+    c.mode = CommandLine::Mode::Run;
+    c.file = args[0];
+  } else if ((args.size() == 2 || args.size() == 4) && args[0] == "--check") {
+    c.mode = CommandLine::Mode::Check;
+    c.file = args[1];
+    if (args.size() == 4) {
+      if (args[2] == "--setup") c.setup = args[3];
+      else c.mode = CommandLine::Mode::Refused;
+    }
+  }
+  return c;
+}
+
+// Start-up, the loop and the end of the run, with the setup file written once
+// the input has been read: after start-up, or when an error stops the run
+// first.
+int run_or_check(SimulationState& s, const std::string& name) {
+  try {
+    if (!start_up(s, name)) {
+      write_setup_file(s, "the input was refused: see the console");
+      return kExitFailure;
+    }
+    if (s.ERRFLAG != 0) write_setup_file(s, "the run stopped during start-up: see the print file");
+    else write_setup_file(s);
+  } catch (const FatalError& e) {
+    try {
+      write_setup_file(s, fatal_text(e));
+    } catch (const std::exception&) {
+      // The fatal error is what the user must see.
+    }
+    throw;
+  }
+  if (s.check_only) {
+    if (s.ERRFLAG != 0) return kExitFailure;
+    console_line(s, "Input checked: ", s.config_name, " is ready to run, ", s.NTS, " time steps");
+    return kExitOk;
+  }
+  if (s.ERRFLAG == 0) time_loop(s);
+  return end_of_run(s);
+}
+
 }  // namespace
 
 int run_program(SimulationState& s, int argc, const char* const* argv) {
+  const CommandLine command = parse_command_line(argc, argv);
+  if (command.mode == CommandLine::Mode::Version) {
+    console_raw(s, "lotrema " + std::string(kProgramVersion));
+    return kExitOk;
+  }
+  if (command.mode == CommandLine::Mode::Help) {
+    *s.console << kUsage;
+    return kExitOk;
+  }
   console_line(s, "Lotrema Model Execution");
-  if (argc != 2) {
+  if (command.mode == CommandLine::Mode::Refused) {
     console_line(s, "Please include a valid Lotrema configuration ", "file on the command line.");
     return kExitUsage;
   }
   // At most 256 characters of the argument are taken as the file name.
-  std::string name = std::string(argv[1]).substr(0, 256);
+  std::string name = command.file.substr(0, 256);
   if (!file_exists(name)) {
     std::string padded = name;
     padded.resize(256, ' ');
@@ -55,9 +158,9 @@ int run_program(SimulationState& s, int argc, const char* const* argv) {
     return kExitUsage;
   }
   s.config_name = name;
-  if (!start_up(s, name)) return kExitFailure;
-  if (s.ERRFLAG == 0) time_loop(s);
-  return end_of_run(s);
+  s.check_only = command.mode == CommandLine::Mode::Check;
+  s.setup_path = command.setup;
+  return run_or_check(s, name);
 }
 
 bool start_up(SimulationState& s, const std::string& config_file) {
@@ -80,7 +183,7 @@ bool start_up(SimulationState& s, const std::string& config_file) {
   write_banner(s);
   write_title_and_units(s);
   write_input_echo(s);
-  open_result_files(s);
+  if (!s.check_only) open_result_files(s);
   // Structures, inlets, working shoreline.
   assign_structure_codes(s);
   check_groin_breakwater_connection(s);
@@ -98,7 +201,8 @@ bool start_up(SimulationState& s, const std::string& config_file) {
   setup_breakwaters(s);
   if (s.KTRANS == 1) setup_transmission(s);
   s.DAYSTEP = 1.0f / s.STEPSDAY;
-  console_line(s, "Time Simulation begins ...");
+  check_run_length(s);
+  if (!s.check_only) console_line(s, "Time Simulation begins ...");
   return true;
 }
 
@@ -157,8 +261,12 @@ void time_step(SimulationState& s) {
   if (s.IT % s.NSAVE == 0) write_state_records(s);
 }
 
-void time_loop(SimulationState& s) {
+void check_run_length(const SimulationState& s) {
   if (s.NTS < 1) fatal("NTS must be at least 1: check SIMDATS, SIMDATE and DT");
+}
+
+void time_loop(SimulationState& s) {
+  check_run_length(s);
   Progress progress(s);
   s.IT = 0;
   for (;;) {

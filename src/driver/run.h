@@ -17,6 +17,7 @@ int run_program(SimulationState& s, int argc, const char* const* argv);
 
 // The phases, callable on their own by tests.
 bool start_up(SimulationState& s, const std::string& config_file);  // false: end silently
+void check_run_length(const SimulationState& s);  // at least one step, else fatal
 void time_loop(SimulationState& s);
 void time_step(SimulationState& s);  // one pass of the loop, IT already advanced
 int end_of_run(SimulationState& s);

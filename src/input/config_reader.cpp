@@ -25,9 +25,20 @@
 //
 // A line "WORD: value" whose word is no keyword is passed over as well, but
 // with a console warning, so that a misspelt keyword does not go unseen.
+//
+// The numeric keywords describe themselves for the setup file: every value
+// helper below (free values, I8, L7, the table appenders) notes which field
+// of the state the current keyword stores into. Before the file is read, each
+// keyword of the table is tried once on an empty value in a probing mode that
+// only notes its field and goes no further, so that keywords the file does
+// not give are known too; after the file (and the groin sorting) the noted
+// fields are copied into the state's list of keyword values. A keyword added
+// to the table with these helpers therefore appears in the setup file without
+// further work.
 #include "input/config_reader.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -118,6 +129,26 @@ void open_input(std::ifstream& stream, const std::string& name) {
   stream.open(name);
 }
 
+// Thrown by a value helper in probing mode once it has noted its field.
+struct ProbeDone {};
+
+template <class T>
+constexpr KeywordValue::Kind kind_of() {
+  if constexpr (std::is_same_v<T, bool>) return KeywordValue::Kind::Bool;
+  else if constexpr (std::is_integral_v<T>) return KeywordValue::Kind::Int;
+  else if constexpr (std::is_same_v<T, double>) return KeywordValue::Kind::Double;
+  else return KeywordValue::Kind::Float;
+}
+
+// Where a keyword stores its value: one field, or a table with its counter.
+struct Binding {
+  std::string name;
+  KeywordValue::Kind kind = KeywordValue::Kind::Float;
+  const void* first = nullptr;  // the field, or entry 1 of the table
+  const int* count = nullptr;   // the table's counter; null for one field
+  int capacity = 1;
+};
+
 class ConfigReader {
  public:
   explicit ConfigReader(SimulationState& state) : s(state) {}
@@ -132,9 +163,34 @@ class ConfigReader {
   static const Keyword kKeywords[];
 
   void set_defaults();
+  void probe_keywords();
+  void keep_keyword_values() const;
   void process_line(std::string raw);
   void warn_unknown_word(std::string_view before_colon) const;
   bool end_of_file_checks();
+
+  // ---- Where the current keyword stores its value ----
+  bool in_state(const void* p) const {
+    const auto* b = reinterpret_cast<const char*>(&s);
+    const auto* c = reinterpret_cast<const char*>(p);
+    return c >= b && c < b + sizeof(SimulationState);
+  }
+  void note(const Binding& b) {
+    if (!in_state(b.first)) return;  // a local value, such as an ignored keyword's
+    auto same = [&](const Binding& x) { return x.name == b.name; };
+    if (std::find_if(bindings_.begin(), bindings_.end(), same) == bindings_.end())
+      bindings_.push_back(b);
+    if (probing_) throw ProbeDone{};
+  }
+  template <class T>
+  void bind(const T& field) {
+    if constexpr (std::is_arithmetic_v<T>) note({std::string(key_), kind_of<T>(), &field});
+  }
+  template <class T, int C>
+  void bind_table(const OneBased<T, C>& table, const int& count) {
+    if constexpr (std::is_arithmetic_v<T>)
+      note({std::string(key_), kind_of<T>(), table.data(), &count, C});
+  }
 
   // ---- Reading the value of the current line ----
   [[noreturn]] void bad_data() const { fatal("Invalid config data: " + line_.substr(0, 52)); }
@@ -147,6 +203,7 @@ class ConfigReader {
   // read (the keyword's extra action is then done); bad data is fatal.
   template <class... T>
   bool free_values(T&... items) {
+    if constexpr (sizeof...(T) == 1) (bind(items), ...);
     FreeReader reader(value_);
     const ListOutcome outcome = read_list(reader, items...);
     if (outcome == ListOutcome::BadData) bad_data();
@@ -157,8 +214,12 @@ class ConfigReader {
     if (!read_i8(value_, v)) bad_data();
     return v;
   }
-  void i8(int& field) const { field = i8(); }
-  void l7(bool& field) const {
+  void i8(int& field) {
+    bind(field);
+    field = i8();
+  }
+  void l7(bool& field) {
+    bind(field);
     if (!read_l7(value_, field)) bad_data();
   }
 
@@ -173,6 +234,7 @@ class ConfigReader {
   // kNotRead when the line ended before its value.
   template <class T, int C>
   int append_free(OneBased<T, C>& table, int& count, const TableLimit& limit) {
+    bind_table(table, count);
     check_room(count, limit);
     const bool room = count < C;
     T v = room ? table(count + 1) : T{};
@@ -181,6 +243,7 @@ class ConfigReader {
   }
   template <int C>
   int append_i8(OneBased<int, C>& table, int& count, const TableLimit& limit) {
+    bind_table(table, count);
     check_room(count, limit);
     const bool room = count < C;
     const int v = i8();
@@ -238,6 +301,9 @@ class ConfigReader {
   void sea_level_file();
 
   SimulationState& s;
+  std::string_view key_;            // keyword of the current line (or of the probe)
+  bool probing_ = false;            // noting fields only
+  std::vector<Binding> bindings_;   // the field of every numeric keyword, in table order
   std::string line_;        // current line: cut at 255 characters, tabs as blanks
   std::string_view value_;  // its value: after the colon, leading blanks removed
   long line_number_ = 0;
@@ -274,7 +340,12 @@ void ConfigReader::set_defaults() {
   s.NWL = 0;
 
   s.X0 = 0.0f;
+  s.Y0 = 0.0f;
   s.AZIMUTH = 0.0f;
+  s.ORIGINX = 0.0;
+  s.ORIGINY = 0.0;
+  s.EPSG = 0;
+  s.georef_lines = 0;
   s.NX = 0;
   s.DX(1) = 0.0f;
   s.ndx_values = 0;
@@ -292,6 +363,7 @@ void ConfigReader::set_defaults() {
   s.HAMP = 1.0f;
   s.THETAAMP = 1.0f;
   s.THETADEL = 0.0f;
+  s.thetadel_degrees = 0.0f;
   s.GAMMA = 0.78f;
   s.WAVREGANG = 0;
   s.IWAVREGSMOOTH = 0;
@@ -338,7 +410,42 @@ void ConfigReader::set_defaults() {
   s.NTRR = 0;
 }
 
+// Copies the noted fields into the state's keyword values.
+void ConfigReader::keep_keyword_values() const {
+  s.keyword_values.clear();
+  s.keyword_values.reserve(bindings_.size());
+  for (const Binding& b : bindings_) {
+    KeywordValue v;
+    v.name = b.name;
+    v.kind = b.kind;
+    v.list = b.count != nullptr;
+    const int n = v.list ? std::clamp(*b.count, 0, b.capacity) : 1;
+    v.values.reserve(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+      switch (b.kind) {
+        case KeywordValue::Kind::Int:
+          v.values.push_back(static_cast<const int*>(b.first)[i]);
+          break;
+        case KeywordValue::Kind::Float:
+          v.values.push_back(static_cast<const float*>(b.first)[i]);
+          break;
+        case KeywordValue::Kind::Double:
+          v.values.push_back(static_cast<const double*>(b.first)[i]);
+          break;
+        case KeywordValue::Kind::Bool:
+          v.values.push_back(static_cast<const bool*>(b.first)[i] ? 1.0 : 0.0);
+          break;
+      }
+    }
+    s.keyword_values.push_back(std::move(v));
+  }
+  // Station depths as the WAVEID lines give them (the checks convert them to metres).
+  s.station_depth_read.assign(1, 0.0f);
+  for (int i = 1; i <= s.NSTATIONS; ++i) s.station_depth_read.push_back(s.WMDEP(i));
+}
+
 bool ConfigReader::read(const std::string& file_name) {
+  probe_keywords();
   set_defaults();
   const std::string name(trim_right(file_name));
   if (trim_left(name).empty()) fatal("Specify a config file");
@@ -427,9 +534,26 @@ void ConfigReader::print_file() {
   s.PRFILE = file_name_field(value_);
   if (s.print_file.is_open()) s.print_file.close();
   s.print_file.clear();
-  s.print_file.open(s.PRFILE);
-  if (!s.print_file.is_open()) fatal("Cannot not open prtfil file");
-  s.prt = &s.print_file;
+  if (s.check_only) {
+    // A check leaves the print file of an earlier run as it is, and makes
+    // none: it only makes sure that a run could write it.
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    bool can_write = false;
+    if (fs::exists(s.PRFILE, ec)) {
+      s.print_file.open(s.PRFILE, std::ios::app);  // appends nothing
+      can_write = s.print_file.is_open() && !fs::is_directory(s.PRFILE, ec);
+      s.print_file.close();
+    } else {
+      const fs::path folder = fs::path(s.PRFILE).parent_path();
+      can_write = folder.empty() || fs::is_directory(folder, ec);
+    }
+    if (!can_write) fatal("Cannot not open prtfil file");
+  } else {
+    s.print_file.open(s.PRFILE);
+    if (!s.print_file.is_open()) fatal("Cannot not open prtfil file");
+    s.prt = &s.print_file;
+  }
   // Result files are named from the print file: its name up to and including
   // the first period.
   const std::size_t dot = s.PRFILE.find('.');
@@ -437,6 +561,7 @@ void ConfigReader::print_file() {
 }
 
 void ConfigReader::cell_widths() {
+  bind_table(s.DX, s.ndx_values);
   FreeReader reader(value_);
   for (int i = 1; i <= kMaxDxValues; ++i) {
     const FreeStatus st = reader.read(s.DX(i));
@@ -458,6 +583,7 @@ void ConfigReader::transmission_method() {
 }
 
 void ConfigReader::breakwater_permeability() {
+  bind_table(s.PDB, s.nKTMETDB);
   if (ktmetdb_lines_ == 0) fail(line_tag("PDB") + " comes before any KTMETDB line");
   const int v = i8();
   // The latest KTMETDB line may lie beyond the breakwater table; its value then has no place.
@@ -465,6 +591,7 @@ void ConfigReader::breakwater_permeability() {
 }
 
 void ConfigReader::seawall_end() {
+  bind_table(s.ISWEND, s.NSW);
   if (s.NSW == 0) fail(line_tag("ISWEND") + " comes before any ISWBEG line");
   i8(s.ISWEND(s.NSW));
   // Counted once per segment, so that a segment without an end cell is seen.
@@ -602,6 +729,7 @@ const R::Keyword R::kKeywords[] = {
      }},
     {"NUMWAVES",
      [](R& r) {
+       r.bind(r.s.NUMWAVES);
        if (!read_i8(r.value_, r.s.NUMWAVES)) fatal("Cannot not open wave file");
        r.s.numwaves_line = 1;
      }},
@@ -615,15 +743,15 @@ const R::Keyword R::kKeywords[] = {
      }},
     {"LOTUNITS", [](R& r) { r.s.length_unit_text = text_field(r.value_, kUnitLength); }},
     {"X0", [](R& r) { r.free_values(r.s.X0); }},
-    {"Y0",
-     [](R& r) {
-       float ignored = 0.0f;
-       r.free_values(ignored);
-     }},
+    {"Y0", [](R& r) { r.free_values(r.s.Y0); }},
     {"AZIMUTH",
      [](R& r) {
        if (r.free_values(r.s.AZIMUTH)) r.s.AZIMUTH90 = r.s.AZIMUTH - 90.0f;
      }},
+    // Georeferencing of the grid: map coordinates of the origin and their CRS.
+    {"ORIGINX", [](R& r) { r.s.georef_lines |= r.free_values(r.s.ORIGINX) ? 1 : 0; }},
+    {"ORIGINY", [](R& r) { r.s.georef_lines |= r.free_values(r.s.ORIGINY) ? 2 : 0; }},
+    {"EPSG", [](R& r) { r.s.georef_lines |= r.free_values(r.s.EPSG) ? 4 : 0; }},
     {"NX", [](R& r) { r.free_values(r.s.NX); }},
     {"DX", [](R& r) { r.cell_widths(); }},
     {"SIMDATS", [](R& r) { r.i8(r.s.SIMDATS); }},
@@ -642,11 +770,15 @@ const R::Keyword R::kKeywords[] = {
     {"THETADEL",
      [](R& r) {
        // Given in degrees, kept in radians; an empty item leaves the angle as it is.
+       r.bind(r.s.thetadel_degrees);
        float degrees = 0.0f;
        FreeReader reader(r.value_);
        const FreeStatus st = reader.read(degrees);
        if (st == FreeStatus::BadData) r.bad_data();
-       if (st == FreeStatus::Ok) r.s.THETADEL = degrees * 3.141593f / 180.0f;
+       if (st == FreeStatus::Ok) {
+         r.s.thetadel_degrees = degrees;
+         r.s.THETADEL = degrees * 3.141593f / 180.0f;
+       }
      }},
     {"GAMMA", [](R& r) { r.free_values(r.s.GAMMA); }},
     {"WAVREGANG", [](R& r) { r.free_values(r.s.WAVREGANG); }},
@@ -673,6 +805,7 @@ const R::Keyword R::kKeywords[] = {
     {"DDG",
      [](R& r) {
        // The last depth given is kept for the end-of-file check, also beyond the table.
+       r.bind_table(r.s.DDG, r.s.nDDG);
        float depth = r.s.nDDG < kMaxGroinsPerKind ? r.s.DDG(r.s.nDDG + 1) : 0.0f;
        if (!r.free_values(depth)) return;
        r.s.last_DDG = depth;
@@ -747,8 +880,16 @@ const R::Keyword R::kKeywords[] = {
     {"VVSAQR", [](R& r) { r.append_equilibrium("VVSAQR", r.s.VVSAQR, r.s.nVVSAQR); }},
     {"YINLL", [](R& r) { r.append_free(r.s.YINLL, r.s.nYINLL, kInletLimit); }},
     {"YINLR", [](R& r) { r.append_free(r.s.YINLR, r.s.nYINLR, kInletLimit); }},
-    {"JBCL", [](R& r) { r.free_values(r.s.JBCL(r.latest_inlet("JBCL"))); }},
-    {"JBCR", [](R& r) { r.free_values(r.s.JBCR(r.latest_inlet("JBCR"))); }},
+    {"JBCL",
+     [](R& r) {
+       r.bind_table(r.s.JBCL, r.s.NINL);
+       r.free_values(r.s.JBCL(r.latest_inlet("JBCL")));
+     }},
+    {"JBCR",
+     [](R& r) {
+       r.bind_table(r.s.JBCR, r.s.NINL);
+       r.free_values(r.s.JBCR(r.latest_inlet("JBCR")));
+     }},
     // Dredging events of the latest inlet.
     {"IMOR", [](R& r) { r.dredge_code(); }},
     {"IDREDS", [](R& r) { r.i8(r.latest_dredge_event("IDREDS").IDREDS); }},
@@ -756,6 +897,7 @@ const R::Keyword R::kKeywords[] = {
     // DRDAY belongs to the latest dredging event too: it has no place before one.
     {"DRDAY",
      [](R& r) {
+       r.bind(r.s.DRDAY);
        r.latest_dredge_event("DRDAY");
        r.free_values(r.s.DRDAY);
      }},
@@ -783,6 +925,31 @@ const R::Keyword R::kKeywords[] = {
     {"TRENDCELLS", [](R& r) { r.trend_cells(); }},
 };
 
+// Tries every keyword once on an empty value, noting the field it stores
+// into. Nothing of what a probe may leave behind lasts: the defaults are set
+// afterwards, and console and print lines of the probes are discarded.
+void ConfigReader::probe_keywords() {
+  std::ostream* console = s.console;
+  std::ostream* prt = s.prt;
+  s.console = &s.discard;
+  s.prt = &s.discard;
+  probing_ = true;
+  value_ = std::string_view();
+  line_.clear();
+  for (const Keyword& k : kKeywords) {
+    key_ = k.name;
+    try {
+      k.apply(*this);
+    } catch (const ProbeDone&) {
+    } catch (const FatalError&) {
+    }
+  }
+  probing_ = false;
+  ktmetdb_lines_ = 0;
+  s.console = console;
+  s.prt = prt;
+}
+
 // ---- Line rule ----------------------------------------------------------------------
 
 void ConfigReader::process_line(std::string raw) {
@@ -803,6 +970,7 @@ void ConfigReader::process_line(std::string raw) {
 
   for (const Keyword& k : kKeywords) {
     if (k.name == key) {
+      key_ = k.name;
       k.apply(*this);
       return;
     }
@@ -848,6 +1016,8 @@ void sort_groins(OneBased<int, kMaxGroinsPerKind>& cells, int count, Carried&...
 bool ConfigReader::end_of_file_checks() {
   sort_groins(s.IXNDG, s.NNDG, s.YNDG, s.PNDG);
   sort_groins(s.IXDG, s.NDG, s.YDG, s.DDG, s.PDG);
+  keep_keyword_values();
+  s.input_read = true;
 
   if (!header_) fatal("Configuration file not targeted for Lotrema");
   if (s.INIFILE.empty()) fatal("Initial Shoreline filename omitted in config file");

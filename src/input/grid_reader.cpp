@@ -140,6 +140,9 @@ void read_cell_widths(SimulationState& s) {
   for (int k = 1; k <= kHeaderLines; ++k) widths.read_header(k);
   const LayoutPlan plan = plan_layout(s.ISSTART, s.N);
   for (int j = 1; j <= plan.last_line; ++j) widths.read_value_line(plan, j);
+  // The widths as the file gives them, for the setup file.
+  s.dx_read.assign(1, 0.0f);
+  for (int i = 1; i <= s.N; ++i) s.dx_read.push_back(s.DX(i));
 
   if (s.length_factor < 0.5f) {
     for (int i = 1; i <= s.N; ++i) s.DX(i) = s.DX(i) * s.length_factor;

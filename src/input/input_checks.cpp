@@ -9,6 +9,7 @@
 #include "core/messages.h"
 #include "input/config_reader.h"
 #include "input/cross_shore_settings.h"
+#include "input/georeference.h"
 #include "input/record_dates.h"
 #include "input/setting_checks.h"
 
@@ -521,6 +522,7 @@ bool check_input(SimulationState& s, const std::string& file_name) {
   s.ISSTART = 1;
   if (!read_configuration(s, file_name)) return false;
   run_input_checks(s);
+  check_georeference(s);
   return true;
 }
 

@@ -1,5 +1,7 @@
 #include "output/print_file.h"
 
+#include <cstdio>
+
 #include <string>
 
 #include "core/messages.h"
@@ -224,6 +226,17 @@ void write_input_echo(SimulationState& s) {
     write_values(*s.prt, depth_line, w);
   }
   empty_print_line(s);
+
+  // Where the grid lies on a map, when the configuration says so (map
+  // coordinates of the origin, the left end of the baseline, in CRS units).
+  if (s.georef_lines == 7) {
+    static const RecordLayout map_line("(A,F15.3,A,F15.3,A,I7)");
+    w.values.clear();
+    w.values.add(" MAP ORIGIN:  EASTING =").add(s.ORIGINX).add("  NORTHING =").add(s.ORIGINY);
+    w.values.add("  EPSG =").add(s.EPSG);
+    write_values(*s.prt, map_line, w);
+    empty_print_line(s);
+  }
   if (s.profile_terms_on) write_cross_shore_echo(s);
 }
 

@@ -281,10 +281,11 @@ void setup_inlets(SimulationState& s) {
     check_equilibrium_volumes(s, k);
     check_name(s, k);
     cap_initial_volumes(s, k);
-    open_volume_file(s, k);
+    if (!s.check_only) open_volume_file(s, k);  // a check writes no volume file
   }
   for (int k = 1; k <= s.NINL; ++k) set_inlet_ends(s, k);
   for (int k = 1; k <= s.NINL; ++k) draw_virtual_shoreline(s, k);
+  if (s.check_only) return;
   for (int k = 1; k <= s.NINL; ++k) write_header(s, k);
 }
 

@@ -27,6 +27,32 @@ TEST(CommandLine, RefusesAnythingButOneArgument) {
   }
 }
 
+TEST(CommandLine, VersionHelpAndCheckOptions) {
+  ScratchDir dir;
+  const auto version = run_lotrema(dir.path(), {"--version"});
+  EXPECT_EQ(version.status, kExitOk);
+  EXPECT_EQ(version.output.rfind("lotrema ", 0), 0u);
+  EXPECT_EQ(lines_of(version.output).size(), 1u);
+
+  const auto help = run_lotrema(dir.path(), {"--help"});
+  EXPECT_EQ(help.status, kExitOk);
+  for (const char* part : {"Usage: lotrema CONFIGURATION-FILE", "--check", "Exit status",
+                           "docs/guide.md", "setup"})
+    EXPECT_NE(help.output.find(part), std::string::npos) << part;
+
+  // Options out of place are refused as any other wrong command line.
+  dir.write("a.cfg", "LOTREMA:\n");
+  for (const auto& args : std::vector<std::vector<std::string>>{
+           {"--check"}, {"--check", "a.cfg", "--other", "x"}, {"--check", "a.cfg", "extra"}}) {
+    const auto run = run_lotrema(dir.path(), args);
+    EXPECT_EQ(run.status, kExitUsage);
+  }
+  // A check of a missing file is refused like a run of it.
+  const auto missing = run_lotrema(dir.path(), {"--check", "absent.cfg"});
+  EXPECT_EQ(missing.status, kExitUsage);
+  EXPECT_NE(missing.output.find(" --> Cannot find the input file= absent.cfg"), std::string::npos);
+}
+
 TEST(CommandLine, MissingConfigurationFileIsNamedPaddedTo256) {
   ScratchDir dir;
   const auto run = run_lotrema(dir.path(), {"absent.cfg"});

@@ -121,11 +121,12 @@ struct Case {
     for (const auto& l : lines) t += l + end;
     return t;
   }
-  ProgramRun run(const ScratchDir& dir) const {
+  ProgramRun run(const ScratchDir& dir, bool check = false) const {
     dir.write("case.cfg", text(config, config_end));
     dir.write("shore.dat", text(shore, data_end));
     dir.write("waves.dat", text(waves, data_end));
     if (!levels.empty()) dir.write("levels.wl", text(levels, data_end));
+    if (check) return run_lotrema(dir.path(), {"--check", "case.cfg"});
     return run_lotrema(dir.path(), {"case.cfg"});
   }
 };
@@ -483,6 +484,40 @@ TEST(BadInput, EachRowEndsAsItShould) {
         for (const char* name : kOutputFiles)
           EXPECT_EQ(dir.read(name), reference.read(name)) << name;
         break;
+    }
+  }
+}
+
+// --check on the same table: refused input ends as the run does (exit 1, the
+// run's own message, its fatal line last); input whose trouble only shows
+// while the model steps passes the check. A check writes the setup file, with
+// the error it stopped on, and never a print or result file.
+TEST(BadInput, CheckRefusesWhatTheRunRefusesAndWritesNoResults) {
+  for (const Row& row : rows()) {
+    SCOPED_TRACE(row.what);
+    ScratchDir dir;
+    Case c;
+    row.spoil(c);
+    const ProgramRun check = c.run(dir, true);
+    const auto console = lines_of(check.output);
+    ASSERT_FALSE(console.empty());
+    for (const char* name : kOutputFiles) EXPECT_FALSE(std::filesystem::exists(dir.file(name)));
+    const std::string setup = dir.read("run.setup.json");
+    if (row.end == End::Refused) {
+      EXPECT_EQ(check.status, 1);
+      std::string expected;
+      for (const auto& l : row.message) expected += " " + l + "\n";
+      EXPECT_NE(check.output.find(expected), std::string::npos) << check.output;
+      const std::string& first =
+          row.message[0].rfind("WARNING", 0) == 0 ? row.message[1] : row.message[0];
+      EXPECT_EQ(console.back(), fatal_line(first));
+      // The configuration was read: the setup file says why the input was refused.
+      ASSERT_FALSE(setup.empty());
+      EXPECT_EQ(setup.find("\"error\": null"), std::string::npos);
+    } else {
+      EXPECT_EQ(check.status, 0) << check.output;
+      EXPECT_EQ(console.back().rfind(" Input checked: case.cfg is ready to run", 0), 0u);
+      EXPECT_NE(setup.find("\"error\": null"), std::string::npos);
     }
   }
 }

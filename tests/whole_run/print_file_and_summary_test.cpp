@@ -3,6 +3,8 @@
 // with.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdio>
 #include <filesystem>
 
@@ -46,8 +48,37 @@ TEST_P(BundledExample, RunsWithoutWarnings) {
   }
   std::filesystem::create_directory(dir.path() / "out");
   const std::string cfg = GetParam();
+  const std::string base = "out/" + cfg.substr(0, cfg.size() - 4);
+
+  // A check first: it accepts the example, writes the setup file and nothing
+  // else (no print file, no result or inlet volume file: no step was run).
+  const auto listing = [&] {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(dir.path()))
+      names.push_back(std::filesystem::relative(e.path(), dir.path()).generic_string());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const std::vector<std::string> before = listing();
+  const ProgramRun check = run_lotrema(dir.path(), {"--check", cfg});
+  ASSERT_EQ(check.status, 0) << check.output;
+  EXPECT_EQ(lines_of(check.output).back().rfind(" Input checked: " + cfg + " is ready to run", 0),
+            0u)
+      << check.output;
+  std::vector<std::string> expected = before;
+  expected.push_back(base + ".setup.json");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(listing(), expected);
+  const std::string checked = dir.read(base + ".setup.json");
+
   const ProgramRun run = run_lotrema(dir.path(), {cfg});
   ASSERT_EQ(run.status, 0) << run.output;
+  // The run describes itself as the check did, but for its mode.
+  std::string ran = dir.read(base + ".setup.json");
+  const std::string mode = "\"mode\": \"run\"";
+  ASSERT_NE(ran.find(mode), std::string::npos);
+  ran.replace(ran.find(mode), mode.size(), "\"mode\": \"check\"");
+  EXPECT_EQ(ran, checked);
   const std::string prt = dir.read("out/" + cfg.substr(0, cfg.size() - 4) + ".prt");
   ASSERT_NE(prt.find("SIGN CONVENTION"), std::string::npos);
   for (const char* word : {"WARNING", "Warning", "ERROR", "Cycling"}) {

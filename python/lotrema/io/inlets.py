@@ -128,7 +128,7 @@ def read_inlets(path, run_dir=None) -> xr.Dataset | None:
     """Reads the volume files of every inlet of a run into one Dataset with
     dimensions (inlet, time); None when the run has no inlets. A missing file
     is skipped with a warning."""
-    from .reader import open_run
+    from .results import open_run
 
     run = open_run(path, run_dir)
     if not run.config.inlets:

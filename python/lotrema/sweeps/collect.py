@@ -30,10 +30,10 @@ from pathlib import Path
 import numpy as np
 import xarray as xr
 
-from ._version import __version__
-from .config import FEET, YARD
-from .reader import read_run
-from .sweep import DONE, load_manifest, scenario_state
+from .._version import __version__
+from ..io.setup import FEET, YARD
+from ..io.results import read_run
+from .plan import DONE, load_manifest, scenario_state
 
 PERCENTILES = (5.0, 50.0, 95.0)
 

@@ -32,7 +32,7 @@ from dataclasses import dataclass
 from pathlib import Path, PurePosixPath
 
 from . import cfgedit
-from .config import ConfigError, read_config
+from ..io.setup import SetupError, check_configuration
 from .ensemble import (EnsembleError, distinct_climates, load_climate, member_records,
                        member_years)
 from .sweepfile import SAFE_NAME, SweepError, SweepPlan
@@ -93,12 +93,18 @@ def _write_lines(path: Path, lines: list[str]) -> None:
         f.write("\n".join(lines) + "\n")
 
 
-def _parse_text(lines: list[str], name: str):
-    """Reads configuration lines as the program would; ConfigError if refused."""
+def _parse_text(lines: list[str], name: str, base_dir: Path):
+    """What the program makes of configuration lines: ``lotrema --check`` of
+    them, with the data files taken from the base's folder (the print file
+    moved into a scratch folder, so that the check needs no folder of the
+    base). SetupError with the program's message if refused."""
     with tempfile.TemporaryDirectory() as tmp:
         path = Path(tmp) / name
-        _write_lines(path, lines)
-        return read_config(path)
+        checked = list(lines)
+        for i in cfgedit.print_file_lines(lines):
+            checked[i] = f'PRFILE: "{Path(tmp) / "check.prt"}"'
+        _write_lines(path, checked)
+        return check_configuration(path, run_dir=base_dir)
 
 
 def _safe_relative(name: str) -> bool:
@@ -149,8 +155,8 @@ def plan(sweep: SweepPlan, out_dir: Path, copy: bool = False, replace: bool = Fa
 def _plan_into(sweep: SweepPlan, work: Path, sweep_name: str, copy: bool, log) -> dict:
     base_lines = _read_lines(sweep.base)
     try:
-        base_config = read_config(sweep.base)
-    except ConfigError as e:
+        base_config = _parse_text(base_lines, sweep.base.name, sweep.base_dir)
+    except SetupError as e:
         raise SweepError(f"the base configuration is refused: {e}") from None
     config_name = safe_file_name(sweep.base.name)
     names = _Names()
@@ -164,8 +170,8 @@ def _plan_into(sweep: SweepPlan, work: Path, sweep_name: str, copy: bool, log) -
         try:
             for change in design.changes:
                 lines = cfgedit.apply_change(lines, change.target, change.value)
-            config = _parse_text(lines, config_name)
-        except (cfgedit.EditError, ConfigError) as e:
+            config = _parse_text(lines, config_name, sweep.base_dir)
+        except (cfgedit.EditError, SetupError) as e:
             raise SweepError(f"scenario {design.name}: {e}") from None
         if sweep.ensemble is not None and any(c.target.keyword == "WAVEID"
                                              for c in design.changes):

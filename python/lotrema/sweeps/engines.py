@@ -27,7 +27,7 @@ import subprocess
 import time
 from pathlib import Path
 
-from .sweep import DONE, load_manifest, scenario_state
+from .plan import DONE, load_manifest, scenario_state
 
 RUNNER = "run-scenario.sh"
 MAX_ARRAY = 1000  # tasks per job array when the cluster does not say
@@ -83,7 +83,7 @@ class EngineError(RuntimeError):
 
 def default_program() -> Path | None:
     """The program built in this checkout, else ``lotrema`` on the PATH."""
-    built = Path(__file__).resolve().parents[2] / "build" / "lotrema"
+    built = Path(__file__).resolve().parents[3] / "build" / "lotrema"
     if built.is_file():
         return built
     found = shutil.which("lotrema")

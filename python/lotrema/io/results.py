@@ -1,11 +1,15 @@
 """Reading a run's result files into an xarray.Dataset.
 
-A run is found from its configuration file (or from its print file, beside
-which the configuration is looked for). File names in a configuration are
-relative to the directory the program was started from; the reader takes that
-to be the configuration's own directory unless it is told otherwise
-(``run_dir``), and falls back on the current directory when the result files
-are not found there.
+A run is found from its setup file, its configuration file or its print
+file. What the configuration means (units, grid, structures, dates) comes
+from the setup file the run wrote beside its result files
+(``lotrema.io.setup``); the configuration is not parsed here. File names in a
+configuration are relative to the directory the program was started from;
+the reader takes that to be the configuration's own directory unless it is
+told otherwise (``run_dir``), and falls back on the current directory when
+the result files are not found there. Results of runs made before setup
+files existed still read, with a warning, when the configuration is at
+hand and the program can check it.
 """
 
 from __future__ import annotations
@@ -20,10 +24,12 @@ from pathlib import Path
 import numpy as np
 import xarray as xr
 
-from ._version import __version__
+from .._version import __version__
 from .calendar import RunCalendar, to_datetime64
-from .config import Config, looks_like_config, read_config, result_base_name
-from .datafiles import IncompleteFileWarning, read_column_file, read_records
+from .datafiles import IncompleteFileWarning, read_records
+from .setup import Setup, SetupError, check_configuration, read_setup, setup_name
+from .values import file_name_field, looks_like_config, result_base_name
+
 
 # Result files: extension, title line, variable, dimension, field width.
 STATE_FILES = (
@@ -71,7 +77,7 @@ _VERSION = re.compile(r"^\s*(Ver\.\s.*?)\s*$")
 class Run:
     """Where a run's files are and how to read them."""
 
-    config: Config
+    config: Setup
     run_dir: Path  # the directory the program was started from
     base: str  # result file base name, relative to run_dir ("out/example.")
 
@@ -99,17 +105,41 @@ class Run:
         return [self.path(inlet.name + ".irv") for inlet in self.config.inlets]
 
 
+def _print_file_name(config_path: Path) -> str:
+    """The PRFILE value of a configuration: the last such line, as the
+    program takes it (the one keyword looked up here, to find the results)."""
+    name = ""
+    with open(config_path, "r", encoding="latin-1", newline="") as f:
+        for raw in f:
+            colon = raw.find(":")
+            if colon > 0 and raw[:colon].upper().rstrip(" \t") == "PRFILE":
+                value = raw[colon + 1:].rstrip("\r\n").lstrip(" ")
+                if value.strip():
+                    name = file_name_field(value)
+    return name.rstrip(" ")
+
+
+def _from_setup(setup_file: Path, run_dir) -> Run:
+    setup = read_setup(setup_file, run_dir=run_dir)
+    return Run(setup, setup.run_dir, setup.results_base)
+
+
 def open_run(path, run_dir=None) -> Run:
-    """Finds a run from its configuration file or its print file."""
+    """Finds a run from its setup file, its configuration file or its print file."""
     path = Path(path)
     if not path.is_file():
         raise FileNotFoundError(f"{path}: no such file")
+    if path.name.endswith(".setup.json"):
+        return _from_setup(path, run_dir)
     if looks_like_config(path):
         config_path = path
     else:
+        # A print file: its setup file stands beside it, under the same base name.
+        beside = path.parent / setup_name(result_base_name(path.name))
+        if beside.is_file():
+            return _from_setup(beside, run_dir)
         config_path = _config_of_print_file(path, run_dir)
-    config = read_config(config_path)
-    prfile = config.scalars["PRFILE"]
+    prfile = _print_file_name(config_path)
     base = result_base_name(prfile if prfile else config_path.name)
     candidates = [Path(run_dir)] if run_dir is not None else [config_path.parent, Path(".")]
     for k, directory in enumerate(candidates):
@@ -118,10 +148,29 @@ def open_run(path, run_dir=None) -> Run:
                 warnings.warn(f"{config_path.name}: no result files beside the configuration; "
                               f"reading {base}slo and the others from the current folder",
                               UserWarning, stacklevel=3)
-            return Run(config, directory, base)
+            setup_file = directory / setup_name(base)
+            if setup_file.is_file():
+                return _from_setup(setup_file, directory)
+            return Run(_setup_of_old_run(config_path, directory, setup_file), directory, base)
     looked = " and ".join(str(d / (base + "slo")) for d in candidates)
     raise FileNotFoundError(f"{config_path.name}: no result files of this run ({looked}); "
                             "run the program first, or give the directory it was run from")
+
+
+def _setup_of_old_run(config_path: Path, directory: Path, setup_file: Path) -> Setup:
+    """Results without a setup file (a run made before the program wrote
+    them): the configuration as it is now, checked by the program."""
+    try:
+        setup = check_configuration(config_path, run_dir=directory)
+    except SetupError as e:
+        raise FileNotFoundError(
+            f"{setup_file}: the setup file of this run is missing (a run made before the "
+            f"program wrote setup files?), and the configuration could not be checked "
+            f"instead: {e}") from None
+    warnings.warn(f"{setup_file.name} is missing: the run is described from "
+                  f"{config_path.name} as it is now (lotrema --check); run the case again to "
+                  "have its own setup file", UserWarning, stacklevel=3)
+    return setup
 
 
 def _config_of_print_file(print_file: Path, run_dir) -> Path:
@@ -143,11 +192,7 @@ def _config_of_print_file(print_file: Path, run_dir) -> Path:
             seen.add(candidate)
             if candidate.resolve() == target or not looks_like_config(candidate):
                 continue
-            try:
-                config = read_config(candidate)
-            except (ValueError, OSError):
-                continue
-            name = config.scalars["PRFILE"]
+            name = _print_file_name(candidate)
             base_dir = Path(run_dir) if run_dir is not None else candidate.parent
             if name and (base_dir / name).resolve() == target:
                 return candidate
@@ -162,19 +207,12 @@ def _config_of_print_file(print_file: Path, run_dir) -> Path:
 
 
 def cell_widths(run: Run) -> np.ndarray:
-    """Cell widths in the length unit of the run: the cell-width file of a
-    variable grid, or the configured width for every cell."""
+    """Cell widths in the length unit of the run, as the setup file gives them."""
     config = run.config
     n = config.n
     if n < 1:
         raise ValueError(f"{config.path.name}: NX is {n}")
-    if config.variable_grid:
-        name = config.scalars["DXFILE"]
-        if not name:
-            raise ValueError(f"{config.path.name}: DX is -1 but no DXFILE is named")
-        return read_column_file(run.path(name), n, "cell widths")
-    dx = config.tables["DX"]
-    return np.full(n, dx[0] if dx else 0.0, dtype=np.float64)
+    return np.asarray(config.cell_widths, dtype=np.float64)
 
 
 def world(config_or_ds, x_m, y) -> tuple:
@@ -325,7 +363,7 @@ def _instants(run: Run, steps: np.ndarray) -> np.ndarray:
 # ---------------------------------------------------------------------------
 
 
-def _units(config: Config) -> dict:
+def _units(config: Setup) -> dict:
     length = config.length_unit
     volume = config.volume_unit
     pretty_volume = "yd³" if config.feet else "m³"
@@ -520,7 +558,7 @@ def dataset(run: Run) -> xr.Dataset:
     return xr.Dataset(data_vars=data, coords=coords, attrs=attrs)
 
 
-def _structures(config: Config, xb: np.ndarray, dx_user: np.ndarray, units: dict) -> dict:
+def _structures(config: Setup, xb: np.ndarray, dx_user: np.ndarray, units: dict) -> dict:
     n = config.n
     L = units["length"]
     out = {}
@@ -606,7 +644,7 @@ def _structures(config: Config, xb: np.ndarray, dx_user: np.ndarray, units: dict
     return out
 
 
-def seawall_line(config: Config, xb: np.ndarray) -> np.ndarray:
+def seawall_line(config: Setup, xb: np.ndarray) -> np.ndarray:
     """The seawall line per cell in the run's length unit (NaN where there is
     no seawall): each segment runs from SWY1 at its first cell to SWY2 at its
     last, linear in the x of the cells' right-hand edges in between; later

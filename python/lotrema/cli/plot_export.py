@@ -7,10 +7,9 @@ import sys
 import warnings
 from pathlib import Path
 
-from ._version import __version__
-
-PLOT_NAMES = ("shoreline", "change", "timestack", "transport", "inlets")
-ENVELOPE_NAMES = ("envelope", "envelope_time")
+from .._version import __version__
+from ..plots import ENVELOPE_PLOTS as ENVELOPE_NAMES
+from ..plots import PLOTS as PLOT_NAMES
 
 
 def _warnings_to_stderr(program: str) -> None:
@@ -82,7 +81,7 @@ def plot_main(argv=None) -> int:
     if bad:
         parser.error(f"unknown format {', '.join(bad)} (choose from png, svg, pdf)")
     try:
-        from . import plots
+        from .. import plots
 
         if sweep:
             summary = plots.read_summary(args.run)
@@ -91,8 +90,8 @@ def plot_main(argv=None) -> int:
             written = plots.make_envelope_plots(summary, prefix, which, formats,
                                                 _split(args.dates), args.cells)
         else:
-            from .inlets import read_inlets
-            from .reader import dataset, open_run
+            from ..io.inlets import read_inlets
+            from ..io.results import dataset, open_run
 
             run = open_run(args.run, args.run_dir)
             ds = dataset(run)
@@ -126,9 +125,9 @@ def export_main(argv=None) -> int:
     if bad:
         parser.error(f"unknown format {', '.join(bad)} (choose from netcdf, csv)")
     try:
-        from . import export
-        from .inlets import read_inlets
-        from .reader import dataset, open_run
+        from .. import export
+        from ..io.inlets import read_inlets
+        from ..io.results import dataset, open_run
 
         run = open_run(args.run, args.run_dir)
         ds = dataset(run)

@@ -7,7 +7,7 @@ from pathlib import Path
 
 import numpy as np
 
-from .config import BAD, END, OK, SLASH, FreeReader
+from .values import BAD, END, OK, SLASH, FreeReader
 
 
 class IncompleteFileWarning(UserWarning):

@@ -19,30 +19,51 @@ import math
 import re
 from dataclasses import dataclass
 
-from . import config as _cfg
-from .config import BAD, END, SLASH, FreeReader, file_name_field
+from ..io import values as _cfg
+from ..io.values import BAD, END, SLASH, FreeReader, file_name_field
+
+# How the line editor writes each keyword's lines: the value form, and
+# whether every line is an entry of a table (or applies to the latest one)
+# or the last line read holds. What the values mean is the program's to say
+# (the setup file); the tests compare these names and forms with the
+# keywords the program lists there, so that a keyword added to the program
+# and not here is caught.
+_SINGLE = {
+    "i8": "NUMWAVES SIMDATS SIMDATE ISMOOTH IREG LBCTYPE LMOVPER RBCTYPE RMOVPER IDB1 IDBN "
+          "QQDATS QQDATE IQQS IQQE",
+    "int": "NX WAVREGANG IWAVREGSMOOTH EPSG",
+    "real": "X0 Y0 AZIMUTH DT DTSAVE K1 K2 HAMP THETAAMP THETADEL GAMMA D50 BERMHT DCLOS LMOVY "
+            "LGROINY RMOVY RGROINY DTWL DRDAY ORIGINX ORIGINY",
+    "reals": "DX",
+    "l7": "PRTOUT PRWARN",
+    "text": "TITLE INIFILE REGFILE PRFILE DXFILE LOTUNITS WAVUNITS WLFILE BYPFILE",
+}
+_TABLE = {
+    "i8": "PRDATE IXNDG IXDG DBI1 DBI2 KTMETDB ISWBEG ISWEND BFDATS BFDATE IBFS IBFE BPDATS "
+          "BPDATE IBPS IBPE IINLS IINLE IBYPL1 IBYPL2 IBYPR1 IBYPR2 PDB IMOR IDREDS IDREDE",
+    "real": "YNDG PNDG YDG DDG PDG DBY1 DBDEP1 DBY2 DBDEP2 TRANDB HDB BDB SSDB SHSDB D50DB SWY1 "
+            "SWY2 YADD QBP VVSE VVSF VVSBL VVSBR VVSAL VVSAR VVSEQ VVSFQ VVSBQL VVSBQR VVSAQL "
+            "VVSAQR YINLL YINLR JBCL JBCR DREDV",
+    "text": "WAVEID INLNAME",
+}
+
+
+def _names(table: dict, *forms: str) -> set:
+    return {k for f in forms for k in table.get(f, "").split()}
+
 
 # Keywords of which the program keeps the last value read.
-SCALAR_KEYWORDS = set(_cfg._SCALAR_FORMS) | {
-    "WLFILE", "DX", "BYPFILE", "QQDATS", "QQDATE", "IQQS", "IQQE"}
+SCALAR_KEYWORDS = _names(_SINGLE, *_SINGLE)
 # Keywords whose every line is a table entry (or applies to the latest one).
-LIST_KEYWORDS = (set(_cfg._APPEND_I8) | set(_cfg._APPEND_REAL) | set(_cfg._INLET_I8)
-                 | set(_cfg._INLET_REAL) | {"WAVEID", "PDB", "ISWEND", "IINLS", "INLNAME",
-                                             "JBCL", "JBCR", "IMOR", "IDREDS", "IDREDE",
-                                             "DREDV"})
+LIST_KEYWORDS = _names(_TABLE, *_TABLE)
 # Value form of each keyword, for checking the values of a sweep file.
-_I8 = {k for k, f in _cfg._SCALAR_FORMS.items() if f == "i8"} | set(_cfg._APPEND_I8) | set(
-    _cfg._INLET_I8) | {"PDB", "ISWEND", "IINLS", "IMOR", "IDREDS", "IDREDE", "QQDATS",
-                       "QQDATE", "IQQS", "IQQE"}
-_INT = {k for k, f in _cfg._SCALAR_FORMS.items() if f == "int"}
-_REAL = {k for k, f in _cfg._SCALAR_FORMS.items() if f == "real"} | set(
-    _cfg._APPEND_REAL) | set(_cfg._INLET_REAL) | {"JBCL", "JBCR", "DREDV"}
-_LOGICAL = {k for k, f in _cfg._SCALAR_FORMS.items() if f == "l7"}
+_I8 = _names(_SINGLE, "i8") | _names(_TABLE, "i8")
+_INT = _names(_SINGLE, "int")
+_REAL = _names(_SINGLE, "real") | _names(_TABLE, "real")
+_LOGICAL = _names(_SINGLE, "l7")
 # Free text (titles, units, file names, the compound WAVEID and WLFILE lines).
-_TEXT = {k for k, f in _cfg._SCALAR_FORMS.items() if f in ("text64", "name", "unit")} | {
-    "WAVEID", "WLFILE", "INLNAME", "BYPFILE"}
-# The header line is not a setting.
-KNOWN_KEYWORDS = (SCALAR_KEYWORDS | LIST_KEYWORDS) - {"LOTREMA"}
+_TEXT = _names(_SINGLE, "text") | _names(_TABLE, "text")
+KNOWN_KEYWORDS = SCALAR_KEYWORDS | LIST_KEYWORDS
 
 # Keywords whose value is (or ends with) the name of a file the program opens.
 INPUT_NAME_KEYWORDS = ("INIFILE", "REGFILE", "DXFILE")

@@ -8,8 +8,8 @@ from pathlib import Path
 import numpy as np
 import xarray as xr
 
-from ._version import __version__
-from .reader import world
+from .._version import __version__
+from ..io.results import world
 
 # Result variables written to CSV: name -> (dimension of its records, decimals).
 CSV_VARIABLES = {

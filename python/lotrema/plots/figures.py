@@ -18,9 +18,9 @@ import numpy as np
 import xarray as xr
 from matplotlib.figure import Figure
 
-from .reader import shoreline_change
+from ..io.results import shoreline_change
 
-from .cli import PLOT_NAMES as PLOTS
+from . import ENVELOPE_PLOTS, PLOTS
 
 _STRUCTURE = {"groin": "#444444", "breakwater": "#202020", "seawall": "#8c510a"}
 
@@ -282,7 +282,7 @@ def plot_inlets(inlets: xr.Dataset) -> Figure:
     names = list(inlets["inlet"].values)
     fig = Figure(figsize=(10, 3.2 * len(names) + 0.8), layout="constrained")
     axes = np.atleast_1d(fig.subplots(len(names), 1, sharex=True, squeeze=False)[:, 0])
-    from .inlets import VOLUMES
+    from ..io.inlets import VOLUMES
 
     unit = inlets["Ebb"].attrs.get("units_label", "")
     for ax, name in zip(axes, names):
@@ -335,7 +335,6 @@ def make_plots(ds: xr.Dataset, inlets: xr.Dataset | None, prefix: str, which=PLO
 # Ensemble envelopes of a sweep
 # ---------------------------------------------------------------------------
 
-ENVELOPE_PLOTS = ("envelope", "envelope_time")
 
 
 def read_summary(path) -> xr.Dataset:

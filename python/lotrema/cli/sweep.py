@@ -6,7 +6,7 @@ import argparse
 import sys
 from pathlib import Path
 
-from ._version import __version__
+from .._version import __version__
 
 PROG = "lotrema-sweep"
 
@@ -112,8 +112,8 @@ def main(argv=None) -> int:
 
 
 def _plan(args) -> int:
-    from .sweep import plan
-    from .sweepfile import read_sweep
+    from ..sweeps.plan import plan
+    from ..sweeps.sweepfile import read_sweep
 
     sweep = read_sweep(args.sweep_file)
     path = Path(args.sweep_file)
@@ -125,7 +125,7 @@ def _plan(args) -> int:
 
 
 def _run(args) -> int:
-    from . import engines
+    from ..sweeps import engines
 
     program = Path(args.program) if args.program else engines.default_program()
     if program is None:
@@ -162,8 +162,8 @@ def _run(args) -> int:
 
 
 def _status(args) -> int:
-    from . import engines
-    from .sweep import DONE, FAILED, NOT_RUN, STARTED, load_manifest, scenario_state
+    from ..sweeps import engines
+    from ..sweeps.plan import DONE, FAILED, NOT_RUN, STARTED, load_manifest, scenario_state
 
     sweep_dir = Path(args.sweep_dir)
     manifest = load_manifest(sweep_dir)
@@ -194,7 +194,7 @@ def _status(args) -> int:
 
 
 def _collect(args) -> int:
-    from .collect import collect
+    from ..sweeps.collect import collect
 
     written = collect(args.sweep_dir, args.cells, args.boundaries,
                       log=lambda m: print(m, file=sys.stderr))

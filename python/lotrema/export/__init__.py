@@ -1,0 +1,3 @@
+"""Exports of a run: CF-conventions NetCDF and CSV tables."""
+
+from .tables import cf_dataset, to_csv, to_netcdf  # noqa: F401

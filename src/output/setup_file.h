@@ -1,0 +1,32 @@
+// The setup file <base>.setup.json: the run describing itself, written once
+// at start-up beside the result files (and by --check). It holds the program
+// version, the input files with their digests, units, run dates and steps,
+// the grid with the map coordinates of its cells where the configuration
+// places it on a map, the ends, every structure and source as the run holds
+// it, the wave stations, the water level file and every numeric keyword's
+// value. The layout is documented in docs/setup-file.md; its number
+// (kSetupLayout) is raised whenever a member is renamed or removed.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "core/state.h"
+
+namespace lotrema {
+
+inline constexpr int kSetupLayout = 1;
+
+// Where the setup file goes: the path given with --setup, else the result
+// base name (from the print file, as the result files are named) + "setup.json".
+std::string setup_file_name(const SimulationState& s);
+
+// The setup file's text. `error` is the message the run stopped with ("" when
+// the input was accepted).
+std::string setup_text(const SimulationState& s, std::string_view error);
+
+// Writes the setup file once. A file that cannot be written draws a console
+// warning; the run goes on.
+void write_setup_file(SimulationState& s, std::string_view error = {});
+
+}  // namespace lotrema
