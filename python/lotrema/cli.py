@@ -118,10 +118,23 @@ def export_main(argv=None) -> int:
                     "spreadsheets and GIS.")
     _common(parser)
     parser.add_argument("--format", metavar="FORMATS", default="netcdf,csv",
-                        help="what to write: netcdf, csv or both (default: netcdf,csv)")
+                        help="what to write: netcdf, csv or both (default: netcdf,csv; "
+                             "an empty value writes neither)")
+    # Map data: results at transects and on the map.
+    parser.add_argument("--transects", metavar="TABLE",
+                        help="also write the shoreline at the transects of this table "
+                             "(lotrema-prepare grid), as distances from their landward ends")
+    parser.add_argument("--geojson", action="store_true",
+                        help="also write shorelines as GeoJSON LineStrings in map coordinates")
+    parser.add_argument("--wgs84", action="store_true",
+                        help="GeoJSON in longitude and latitude instead of the run's CRS")
+    parser.add_argument("--dates", metavar="DATES",
+                        help="instants for --transects and --geojson: records, daily, a list "
+                             "of dates (start and end allowed), or a CSV file whose dates "
+                             "are taken (default: records for transects, start,end for GeoJSON)")
     args = parser.parse_args(argv)
     _warnings_to_stderr(parser.prog)
-    formats = _split(args.format)
+    formats = _split(args.format) if args.format else []
     bad = [f for f in formats if f not in ("netcdf", "csv")]
     if bad:
         parser.error(f"unknown format {', '.join(bad)} (choose from netcdf, csv)")
@@ -139,6 +152,20 @@ def export_main(argv=None) -> int:
             written.append(export.to_netcdf(ds, f"{prefix}results.nc", inlets))
         if "csv" in formats:
             written += export.to_csv(ds, prefix, inlets=inlets)
+        if args.transects or args.geojson:  # map data
+            from .io.transects import read_table, run_grid
+
+            grid = run_grid(args.run, args.run_dir)
+            if args.transects:
+                from .export.transects import export_transects
+
+                written.append(export_transects(ds, grid, read_table(args.transects),
+                                                f"{prefix}transects.csv", args.dates))
+            if args.geojson:
+                from .export.geojson import export_geojson
+
+                written.append(export_geojson(ds, grid, f"{prefix}shorelines.geojson",
+                                              args.dates, args.wgs84))
     except (OSError, ValueError) as e:
         print(f"{parser.prog}: error: {e}", file=sys.stderr)
         return 1

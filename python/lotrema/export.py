@@ -11,6 +11,11 @@ import xarray as xr
 from ._version import __version__
 from .reader import world
 
+# Map data export (transects, GeoJSON) lives in the folder export/ beside this
+# module: this makes "lotrema.export.transects" importable until the module
+# itself moves into that folder.
+__path__ = [str(Path(__file__).with_name("export"))]
+
 # Result variables written to CSV: name -> (dimension of its records, decimals).
 CSV_VARIABLES = {
     "shoreline": ("time", 2),

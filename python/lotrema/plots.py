@@ -22,6 +22,11 @@ from .reader import shoreline_change
 
 from .cli import PLOT_NAMES as PLOTS
 
+# Further plots (transects, wave roses) live in the folder plots/ beside this
+# module: this makes "lotrema.plots.transects" importable until the module
+# itself moves into that folder.
+__path__ = [str(Path(__file__).with_name("plots"))]
+
 _STRUCTURE = {"groin": "#444444", "breakwater": "#202020", "seawall": "#8c510a"}
 
 

@@ -1,0 +1,1 @@
+"""Reading files around a run: transect tables and observed shorelines."""

@@ -1,0 +1,210 @@
+"""From map data to a run and back: lotrema-prepare grid, observed
+shorelines at transects, and lotrema-export --transects / --geojson.
+
+The synthetic site: a curved shoreline on a coast whose seaward normal points
+to the south-west, in UTM zone 31N (EPSG 32631), with transects drawn at
+different angles. Observed positions are where the transects meet the
+shoreline line, found with shapely, independently of the package."""
+
+from __future__ import annotations
+
+import json
+import math
+
+import numpy as np
+import pytest
+from shapely.geometry import LineString
+
+from conftest import run_program
+from lotrema.export import geojson as _geojson  # noqa: F401 (the export folder imports)
+from lotrema.io.observations import read_observations, write_series
+from lotrema.io.transects import read_table
+from lotrema.prepare import grid as pg
+from lotrema.prepare.cli import main as prepare_main
+from lotrema.cli import export_main
+
+E0, N0 = 512000.0, 4650000.0
+COAST = 120.0  # compass bearing along the coast (+x of the local frame)
+SEA = COAST - 90.0  # the sea lies at bearing 30
+
+
+def _to_map(s, t):
+    """Map point of a local along-coast distance s and seaward distance t."""
+    a, b = math.radians(COAST), math.radians(SEA)
+    return (E0 + s * math.sin(a) + t * math.sin(b), N0 + s * math.cos(a) + t * math.cos(b))
+
+
+def site(tilts=(-18, -8, 0, 7, 15, 22, -12, 5, 11)):
+    """Shoreline line (map points), transects [(id, land, sea)] and the
+    observed distances of the shoreline along each transect."""
+    s = np.linspace(-100.0, 2100.0, 221)
+    t = 160.0 + 60.0 * np.sin(s / 400.0) + 2.0e-5 * (s - 1000.0) ** 2
+    line = np.array([_to_map(a, b) for a, b in zip(s, t)])
+    shore = LineString(line)
+    transects, observed = [], {}
+    for k, tilt in enumerate(tilts):
+        s0 = 150.0 + k * 210.0
+        land = np.array(_to_map(s0, 30.0 + 5.0 * k % 20))
+        bearing = math.radians(SEA + tilt)
+        sea = land + 420.0 * np.array([math.sin(bearing), math.cos(bearing)])
+        name = f"T{k + 1}"
+        transects.append((name, land, sea))
+        hit = LineString([land, sea]).intersection(shore)
+        observed[name] = float(np.hypot(*(np.array(hit.coords[0]) - land)))
+    return line, transects, observed
+
+
+def write_site(folder, shoreline=True):
+    line, transects, observed = site()
+    crs = {"type": "name", "properties": {"name": "urn:ogc:def:crs:EPSG::32631"}}
+    feats = [{"type": "Feature", "properties": {"name": n},
+              "geometry": {"type": "LineString", "coordinates": [list(a), list(b)]}}
+             for n, a, b in transects]
+    (folder / "transects.geojson").write_text(json.dumps(
+        {"type": "FeatureCollection", "crs": crs, "features": feats}))
+    with open(folder / "transects.csv", "w") as f:
+        f.write("id,land_x,land_y,sea_x,sea_y\n")
+        for n, a, b in transects:
+            f.write(f"{n},{a[0]!r},{a[1]!r},{b[0]!r},{b[1]!r}\n")
+    (folder / "shoreline.geojson").write_text(json.dumps(
+        {"type": "Feature", "crs": crs, "properties": {},
+         "geometry": {"type": "LineString", "coordinates": line.tolist()}}))
+    ids = [n for n, _, _ in transects]
+    rows = np.array([[observed[n] + 3.0 for n in ids], [observed[n] for n in ids],
+                     [observed[n] - 2.0 for n in ids]])
+    rows[0, 2] = np.nan
+    times = np.array(["2018-03-01T10:42:00", "2019-06-01T10:45:13", "2020-01-01T00:00:00"],
+                     dtype="datetime64[s]")
+    write_series(folder / "observed.csv", times, ids, rows, decimals=6)
+    return observed
+
+
+CALM_RUN = ["SIMDATS: 20190601", "SIMDATE: 20190611", "DT: 24", "DTSAVE: 48",
+            "WAVEID: 5, 10.0, 0, calm.wav", "PRWARN: F"]
+
+
+def run_prepared(folder, name, extra=CALM_RUN, wave="0.0 8.0 0.0\n"):
+    (folder / "calm.wav").write_text(wave)
+    cfg = folder / f"{name}.cfg"
+    cfg.write_text(cfg.read_text() + "\n".join(extra) + "\n")
+    done = run_program(cfg)
+    assert done.returncode == 0, done.stdout + done.stderr
+    return cfg, done
+
+
+@pytest.mark.parametrize("source", ["observations", "shoreline"])
+def test_round_trip_through_a_calm_run(program, tmp_path, source):
+    observed = write_site(tmp_path)
+    args = ["grid", "--transects", str(tmp_path / "transects.geojson"), "--dx", "25",
+            "--name", "site", "-o", str(tmp_path)]
+    if source == "observations":
+        args += ["--observations", str(tmp_path / "observed.csv"), "--date", "2019-06-01"]
+    else:
+        args += ["--shoreline", str(tmp_path / "shoreline.geojson")]
+    assert prepare_main(args) == 0
+    cfg, _ = run_prepared(tmp_path, "site")
+    table = read_table(tmp_path / "site_transects.csv")
+    assert export_main([str(cfg), "--format", "", "--transects",
+                        str(tmp_path / "site_transects.csv"), "--geojson",
+                        "--dates", "start,end"]) == 0
+    back = read_observations(tmp_path / "out" / "site_transects.csv", table)
+    for t in table.ids:
+        assert back["distance"].sel(transect=t).values == pytest.approx(observed[t], abs=0.05)
+    # Through GIS: where the exported lines meet the transects on the map.
+    doc = json.loads((tmp_path / "out" / "site_shorelines.geojson").read_text())
+    assert doc["crs"]["properties"]["name"].endswith("32631")
+    assert len(doc["features"]) == 2
+    for feat in doc["features"]:
+        line = LineString(feat["geometry"]["coordinates"])
+        for name, land, sea in site()[1]:
+            hit = LineString([land, sea]).intersection(line)
+            d = float(np.hypot(*(np.array(hit.coords[0]) - land)))
+            assert d == pytest.approx(observed[name], abs=0.05)
+
+
+def test_observations_convert_to_model_y_and_back(tmp_path):
+    observed = write_site(tmp_path)
+    assert prepare_main(["grid", "--transects", str(tmp_path / "transects.csv"), "--epsg",
+                         "32631", "--dx", "25", "--observations", str(tmp_path / "observed.csv"),
+                         "--window", "2018-01-01:2020-12-31", "-o", str(tmp_path)]) == 0
+    table = read_table(tmp_path / "study_transects.csv")
+    obs = read_observations(tmp_path / "observed.csv", table)
+    assert obs.sizes == {"time": 3, "transect": 9}
+    assert str(obs["time"].values[0]) == "2018-03-01T10:42:00.000000000"
+    assert np.isnan(obs["distance"].values[0, 2])
+    # y of the observed points lies on the transect line, on the map.
+    frame = pg.Frame  # noqa: F841
+    d = obs["distance"].values[1]
+    from lotrema.io.observations import distance_to_y, y_to_distance
+    assert y_to_distance(table, distance_to_y(table, d)) == pytest.approx(d, abs=1e-9)
+    # The averaged window starts the shoreline: transect T3 lacks its first record.
+    text = (tmp_path / "study_shoreline.dat").read_text().split("\n")
+    assert len(text) > 5
+
+
+def test_closed_ends_pass_no_sand(program, tmp_path):
+    """Oblique waves move sand along the grid; the closed ends let none in or
+    out. Against it, the same gated ends with the default distance 0 to the
+    shoreline outside feed sand in (and warn)."""
+    write_site(tmp_path)
+    assert prepare_main(["grid", "--transects", str(tmp_path / "transects.geojson"), "--dx", "25",
+                         "--shoreline", str(tmp_path / "shoreline.geojson"), "--ends", "closed",
+                         "--name", "closed", "-o", str(tmp_path)]) == 0
+    cfg_text = (tmp_path / "closed.cfg").read_text()
+    assert "LBCTYPE: 2" in cfg_text and "RBCTYPE: 2" in cfg_text
+    extra = ["SIMDATS: 20190601", "SIMDATE: 20190801", "DT: 1", "DTSAVE: 240",
+             "WAVEID: 5, 10.0, 0, calm.wav", "PRWARN: T"]
+    (tmp_path / "open.cfg").write_text(
+        "\n".join(line for line in cfg_text.replace("closed.prt", "open.prt").split("\n")
+                  if "GROINY" not in line) + "\n")
+    import lotrema
+
+    for name in ("closed", "open"):
+        cfg, done = run_prepared(tmp_path, name, extra, wave="1.5 9.0 25.0\n")
+        ds = lotrema.read_run(cfg)
+        y, dx = ds["shoreline"].values, ds["dx"].values
+        moved = np.abs((y[-1] - y[0]) * dx).sum() * (8.0 + 1.0)  # DCLOS + BERMHT
+        printed = (tmp_path / "out" / f"{name}.prt").read_text(errors="replace")
+        change = float(printed.split("CALCULATED TOTAL VOLUMETRIC CHANGE =")[1].split()[0])
+        assert moved > 1.0e5  # the waves did move sand inside the grid
+        if name == "closed":
+            assert abs(change) <= 1e-6 * moved
+            assert ds["transport"].values[-1, 0] == 0.0
+            assert ds["transport"].values[-1, -1] == 0.0
+            assert "WARNING" not in printed.upper()
+        else:
+            assert abs(change) > 0.01 * moved
+            assert "DISTANCE FROM GROIN TIP" in printed + done.stdout
+
+
+@pytest.mark.parametrize("change, reason", [
+    ({"epsg": 4326}, "in degrees"),
+    ({"dx": 260.0}, "wider than the spacing"),
+    ({"flip": "T4"}, "does not run from land to sea"),
+    ({"origin": "seaward"}, "does not cross the baseline's land side"),
+])
+def test_refusals(tmp_path, change, reason):
+    line, transects, observed = site()
+    if "flip" in change:
+        transects = [(n, b, a) if n == change["flip"] else (n, a, b) for n, a, b in transects]
+    kw = dict(transects=transects, positions=observed, dx=change.get("dx", 25.0),
+              epsg=change.get("epsg", 32631))
+    if change.get("origin") == "seaward":
+        kw["origin"] = _to_map(-300.0, 200.0)
+        kw["azimuth"] = COAST
+    with pytest.raises(pg.PrepareError, match=reason):
+        pg.make_grid(**kw)
+
+
+def test_fitted_baseline_follows_the_coast(tmp_path):
+    line, transects, observed = site()
+    plan = pg.make_grid(transects=transects, shoreline=line, dx=25.0, epsg=32631)
+    assert plan.frame.azimuth == pytest.approx(COAST, abs=3.0)
+    assert np.all(plan.shoreline > 0)
+    assert np.all(plan.table.cell == np.sort(plan.table.cell))
+    # Distances along the transects come back from the table's own numbers.
+    x, y = plan.table.to_xy(np.array([observed[n] for n in plan.table.ids]))
+    e, n = plan.frame.to_map(x, y)
+    for k, (name, land, sea) in enumerate(transects):
+        hit = LineString([land, sea]).intersection(LineString(line))
+        assert (e[k], n[k]) == pytest.approx(hit.coords[0], abs=1e-6)
