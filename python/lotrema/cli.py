@@ -69,8 +69,16 @@ def plot_main(argv=None) -> int:
                              f"when the run has inlets; for a sweep: {','.join(ENVELOPE_NAMES)})")
     parser.add_argument("--format", metavar="FORMATS", default="png,svg",
                         help="file formats (default: png,svg)")
+    # Map data: the model against observed shorelines at transects.
+    parser.add_argument("--transects", metavar="TABLE",
+                        help="transect table (lotrema-prepare grid): draw the model shoreline "
+                             "at the transects over time (the plot 'transects')")
+    parser.add_argument("--observations", metavar="CSV",
+                        help="observed shorelines at the transects, drawn with --transects")
     args = parser.parse_args(argv)
     _warnings_to_stderr(parser.prog)
+    if args.transects:
+        return _plot_transects(parser.prog, args)
     sweep = _is_sweep(args.run)
     names = ENVELOPE_NAMES if sweep else PLOT_NAMES
     which = _split(args.plots) if args.plots is not None else list(names)
@@ -105,6 +113,39 @@ def plot_main(argv=None) -> int:
                                        args.cells)
     except (OSError, ValueError) as e:
         print(f"{parser.prog}: error: {e}", file=sys.stderr)
+        return 1
+    for path in written:
+        print(path)
+    return 0
+
+
+def _plot_transects(prog: str, args) -> int:
+    """lotrema-plot --transects: the model (daily) against the observations."""
+    try:
+        from .export.transects import choose_times, shoreline_at
+        from .io.observations import read_observations
+        from .io.transects import model_distance, read_table, run_grid
+        from .plots import save
+        from .plots.transects import plot_transects
+        from .reader import dataset, open_run
+
+        import xarray as xr
+
+        run = open_run(args.run, args.run_dir)
+        ds = dataset(run)
+        table = read_table(args.transects)
+        grid = run_grid(args.run, args.run_dir)
+        times = choose_times(ds, "daily")
+        dist = model_distance(table, grid["x_centre"], grid["x_boundary"],
+                              shoreline_at(ds, times))
+        model = xr.Dataset({"distance": (("time", "transect"), dist)},
+                           coords={"time": times, "transect": table.ids})
+        observed = read_observations(args.observations, table) if args.observations else None
+        prefix = args.output if args.output is not None else _default_prefix(run)
+        written = save(plot_transects(model, observed, title=ds.attrs.get("title", "")),
+                       prefix, "transects", _split(args.format))
+    except (OSError, ValueError) as e:
+        print(f"{prog}: error: {e}", file=sys.stderr)
         return 1
     for path in written:
         print(path)
