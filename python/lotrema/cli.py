@@ -129,6 +129,7 @@ def _plot_transects(prog: str, args) -> int:
         from .plots.transects import plot_transects
         from .reader import dataset, open_run
 
+        import numpy as np
         import xarray as xr
 
         run = open_run(args.run, args.run_dir)
@@ -141,6 +142,8 @@ def _plot_transects(prog: str, args) -> int:
         model = xr.Dataset({"distance": (("time", "transect"), dist)},
                            coords={"time": times, "transect": table.ids})
         observed = read_observations(args.observations, table) if args.observations else None
+        if observed is not None:  # the run and the year before it
+            observed = observed.sel(time=slice(times[0] - np.timedelta64(365, "D"), times[-1]))
         prefix = args.output if args.output is not None else _default_prefix(run)
         written = save(plot_transects(model, observed, title=ds.attrs.get("title", "")),
                        prefix, "transects", _split(args.format))

@@ -53,7 +53,7 @@ def plot_roses(results, azimuth: float) -> Figure:
         ax.plot(np.radians([azimuth, azimuth]), [0, top], color="tab:green", lw=1.0, ls="--",
                 label=f"+x (azimuth {azimuth % 360:.0f}°)")
         if row == 0:
-            ax.legend(loc="upper left", bbox_to_anchor=(-0.35, 1.15), fontsize=7)
+            handles, labels = ax.get_legend_handles_labels()
         ax2 = fig.add_subplot(n, 2, 2 * row + 2, projection="polar")
         angle = np.where(np.abs(r.angle) < 90.0, r.angle, np.nan)
         # Drawn so that 0 points up (offshore) and +x to the right.
@@ -64,5 +64,7 @@ def plot_roses(results, azimuth: float) -> Figure:
                          zorder=0)
         ax2.set_xticks(np.radians([0, 45, 90, 135, 180, 225, 270, 315]))
         ax2.set_xticklabels(["0", "-45", "-90\n(+x)", "", "land", "", "+90\n(-x)", "+45"])
-    fig.tight_layout()
+    fig.legend(handles, labels, loc="lower center", ncol=4, fontsize=7,
+               title="offshore wave height; bars: percent of the records", title_fontsize=7)
+    fig.tight_layout(rect=(0.0, 0.09 / n, 1.0, 1.0))
     return fig

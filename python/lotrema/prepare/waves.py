@@ -487,6 +487,20 @@ def _station_specs(texts) -> list:
     return out
 
 
+def _configuration_values(path) -> dict:
+    """The settings of a configuration read line by line as the program reads
+    them, without its end checks: the skeleton written by lotrema-prepare
+    grid has no WAVEID line yet."""
+    from ..config import _Reader
+
+    reader = _Reader(Path(path))
+    with open(path, "r", encoding="latin-1", newline="") as f:
+        for number, raw in enumerate(f.read().split("\n"), start=1):
+            reader.number = number
+            reader.process(raw)
+    return reader.scalars
+
+
 def _run_settings(args):
     from ..io.observations import parse_time
 
@@ -494,14 +508,12 @@ def _run_settings(args):
     start = end = None
     dt = args.dt
     if args.config:
-        from ..config import read_config
-
-        config = read_config(args.config)
-        s = config.scalars
-        start, end = str(s["SIMDATS"]), str(s["SIMDATE"])
+        s = _configuration_values(args.config)
+        start = str(s["SIMDATS"]) if s["SIMDATS"] else None
+        end = str(s["SIMDATE"]) if s["SIMDATE"] else None
         dt = dt or float(s["DT"])
         azimuth = azimuth if azimuth is not None else float(s["AZIMUTH"])
-        wave_unit = "ft" if "ft" in config.wave_unit else "m"
+        wave_unit = "ft" if s["WAVUNITS"].strip().lower()[1:3] == "ft" else "m"
     start = args.start or start
     end = args.end or end
     if not (start and end and dt and azimuth is not None):
@@ -596,6 +608,13 @@ def waves_command(args) -> int:
     t0, t1, dt, azimuth, wave_unit, _ = _run_settings(args)
     data = read_inputs(args)
     stations = _station_specs(args.station)
+    if args.config:
+        nx = int(_configuration_values(args.config)["NX"])
+        outside = [f"{label} at cell {cell}" for label, cell, _ in stations
+                   if nx > 0 and not 1 <= cell <= nx]
+        if outside:
+            raise WaveDataError(f"station {', '.join(outside)} lies outside the grid of "
+                                f"{nx} cells")
     used = [data[s[0]] for s in stations if s[0] in data]
     step = choose_wave_step(used, dt, args.wave_step)
     times = RunTimes(t0, t1, dt, step)
