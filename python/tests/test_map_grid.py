@@ -110,6 +110,25 @@ def test_round_trip_through_a_calm_run(program, tmp_path, source):
     back = read_observations(tmp_path / "out" / "site_transects.csv", table)
     for t in table.ids:
         assert back["distance"].sel(transect=t).values == pytest.approx(observed[t], abs=0.05)
+    if source == "observations":  # the model against the observations, drawn
+        from lotrema.cli import plot_main
+
+        assert plot_main([str(cfg), "--transects", str(tmp_path / "site_transects.csv"),
+                          "--observations", str(tmp_path / "observed.csv"),
+                          "--format", "png"]) == 0
+        assert (tmp_path / "out" / "site_transects.png").stat().st_size > 10000
+    else:  # longitude and latitude for GIS that want the GeoJSON standard
+        from pyproj import Transformer
+
+        assert export_main([str(cfg), "--format", "", "--geojson", "--wgs84", "-o",
+                            str(tmp_path / "out" / "wgs84_")]) == 0
+        wgs = json.loads((tmp_path / "out" / "wgs84_shorelines.geojson").read_text())
+        assert "crs" not in wgs
+        lon, lat = wgs["features"][0]["geometry"]["coordinates"][0]
+        back = Transformer.from_crs(4326, 32631, always_xy=True).transform(lon, lat)
+        projected = json.loads((tmp_path / "out" / "site_shorelines.geojson").read_text())
+        assert back == pytest.approx(projected["features"][0]["geometry"]["coordinates"][0],
+                                     abs=0.01)
     # Through GIS: where the exported lines meet the transects on the map.
     doc = json.loads((tmp_path / "out" / "site_shorelines.geojson").read_text())
     assert doc["crs"]["properties"]["name"].endswith("32631")
@@ -208,3 +227,50 @@ def test_fitted_baseline_follows_the_coast(tmp_path):
     for k, (name, land, sea) in enumerate(transects):
         hit = LineString([land, sea]).intersection(LineString(line))
         assert (e[k], n[k]) == pytest.approx(hit.coords[0], abs=1e-6)
+
+
+def test_observation_tables_in_their_forms(tmp_path):
+    """Dates with and without times and zones, empty and NaN fields, a text
+    column, a transect missing from the file."""
+    (tmp_path / "obs.csv").write_text(
+        "dates,satname,T2,T1\n"
+        "2019-06-01 12:00:00+02:00,S2,101.5,NaN\n"
+        "2019-05-01,L8,,99.25\n"
+        "2019-07-01T00:00:00Z,S2,nan,98\n")
+    table = pg.make_grid(transects=site()[1], positions=site()[2], dx=25.0, epsg=32631).table
+    with pytest.warns(UserWarning, match="no column for transect"):
+        ds = read_observations(tmp_path / "obs.csv", table)
+    assert list(ds["transect"].values) == ["T1", "T2"]
+    assert [str(t)[:19] for t in ds["time"].values] == [
+        "2019-05-01T00:00:00", "2019-06-01T10:00:00", "2019-07-01T00:00:00"]
+    d = ds["distance"].values
+    assert d[0].tolist()[0] == 99.25 and np.isnan(d[0, 1])
+    assert np.isnan(d[1, 0]) and d[1, 1] == 101.5
+    assert list(ds["satname"].values) == ["L8", "S2", "S2"]
+    assert ds.attrs["tidally_corrected"] == "unknown"
+    k = table.index("T2")
+    assert float(ds["y"].values[1, 1]) == pytest.approx(
+        table.y_land[k] + 101.5 * table.dy_ds[k])
+
+
+def test_model_distance_takes_the_crossing_nearest_the_reference():
+    """A shoreline that crosses a slanted transect three times: the crossing nearest
+    the reference distance counts; a shoreline beyond the transect's reach
+    gives NaN."""
+    from lotrema.io.transects import TransectTable, model_distance
+
+    one = lambda v: np.array([v], dtype=float)  # noqa: E731
+    table = TransectTable(ids=["A"], cell=np.array([3]), x=one(50.0), land_e=one(0.0),
+                          land_n=one(0.0), sea_e=one(0.0), sea_n=one(1.0), bearing=one(0.0),
+                          length=one(200.0), x_land=one(0.0), y_land=one(0.0),
+                          dx_ds=one(0.6), dy_ds=one(0.8), distance_ref=one(100.0))
+    xc = np.array([5.0, 15.0, 25.0, 35.0, 45.0, 55.0, 65.0, 75.0, 85.0, 95.0])
+    xb = np.arange(0.0, 101.0, 10.0)
+    # Crossings: the line y = 0.8/0.6 x meets y = 20 at x = 15 (s = 25), the ramp at
+    # x = 33 (s = 55) and
+    # y = 80 at x = 60 (s = 100).
+    y = np.where(xc < 40.0, 20.0, 80.0)
+    y[3] = 50.0  # a ramp from 20 at x = 25 to 80 at x = 45 through 50 at x = 35
+    d = model_distance(table, xc, xb, np.vstack([y, np.full(10, -50.0)]))
+    assert d[0, 0] == pytest.approx(100.0)
+    assert np.isnan(d[1, 0])
