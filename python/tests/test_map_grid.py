@@ -110,7 +110,18 @@ def test_round_trip_through_a_calm_run(program, tmp_path, source):
     back = read_observations(tmp_path / "out" / "site_transects.csv", table)
     for t in table.ids:
         assert back["distance"].sel(transect=t).values == pytest.approx(observed[t], abs=0.05)
-    if source == "observations":  # the model against the observations, drawn
+    if source == "observations":
+        # The grid comes from the run's setup file when there is one.
+        from lotrema.io.transects import run_grid
+
+        built = run_grid(cfg)
+        assert built["map"]["epsg"] == 32631 and len(built["x_boundary"]) == built["nx"] + 1
+        marked = {**built, "x0": 12.5}
+        (tmp_path / "out" / "site.setup.json").write_text(json.dumps(
+            {"layout": 1, "units": {"length": "m", "length_to_m": 1.0}, "grid": marked}))
+        assert run_grid(cfg)["x0"] == 12.5
+        (tmp_path / "out" / "site.setup.json").unlink()
+        # The model against the observations, drawn.
         from lotrema.cli import plot_main
 
         assert plot_main([str(cfg), "--transects", str(tmp_path / "site_transects.csv"),

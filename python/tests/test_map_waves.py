@@ -120,15 +120,21 @@ def test_missing_values_and_land_side_records_are_calms(tmp_path, capsys):
     assert len(calm) == land + 1
 
 
+def _one_record(path, direction):
+    path.write_text(f"time,point,hs,tp,dir\n2000-01-01,p,1.0,8.0,{direction % 360.0}\n")
+    return path
+
+
 @pytest.mark.parametrize("azimuth", [0.0, 75.0, 200.0, 310.0])
-def test_direction_table(azimuth):
+def test_direction_table(azimuth, tmp_path):
     normal = azimuth - 90.0
     cases = [(normal, 0.0), (normal - 30.0, 30.0), (normal + 30.0, -30.0)]
     for direction, expected in cases:
         assert pw.grid_angle(direction % 360.0, azimuth) == pytest.approx(expected)
-        # Given as the direction of travel, the same waves.
-        assert pw.grid_angle((direction + 180.0 - 180.0) % 360.0, azimuth) == \
-            pytest.approx(expected)
+    # Directions of travel are turned round on reading: --towards.
+    travel = pw.read_long_csv(_one_record(tmp_path / "one.csv", normal - 30.0 + 180.0),
+                                 towards=True)["p"]
+    assert pw.grid_angle(travel.dir_from, azimuth)[0] == pytest.approx(30.0)
     for landward in (normal + 180.0, normal + 95.0, normal - 90.0):
         assert abs(pw.grid_angle(landward % 360.0, azimuth)) >= 90.0
 
