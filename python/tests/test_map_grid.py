@@ -16,7 +16,6 @@ import pytest
 from shapely.geometry import LineString
 
 from conftest import run_program
-from lotrema.export import geojson as _geojson  # noqa: F401 (the export folder imports)
 from lotrema.io.observations import read_observations, write_series
 from lotrema.io.transects import read_table
 from lotrema.prepare import grid as pg
@@ -163,13 +162,22 @@ def test_observations_convert_to_model_y_and_back(tmp_path):
     assert str(obs["time"].values[0]) == "2018-03-01T10:42:00.000000000"
     assert np.isnan(obs["distance"].values[0, 2])
     # y of the observed points lies on the transect line, on the map.
-    frame = pg.Frame  # noqa: F841
     d = obs["distance"].values[1]
     from lotrema.io.observations import distance_to_y, y_to_distance
     assert y_to_distance(table, distance_to_y(table, d)) == pytest.approx(d, abs=1e-9)
-    # The averaged window starts the shoreline: transect T3 lacks its first record.
-    text = (tmp_path / "study_shoreline.dat").read_text().split("\n")
-    assert len(text) > 5
+    # The shoreline starts from the window's mean at every transect, each over
+    # its own records: T3 lacks its first one (+3 m), the others have all three
+    # (+3, 0, -2 m).
+    from lotrema.io.transects import model_distance
+
+    values = [float(v) for line in (tmp_path / "study_shoreline.dat").read_text()
+              .splitlines()[4:] for v in line.split()]
+    dx = 25.0
+    xb = np.arange(len(values) + 1) * dx  # X0 is 0
+    start = model_distance(table, xb[:-1] + dx / 2, xb, np.array(values))
+    for k, name in enumerate(table.ids):
+        mean = observed[name] + (-1.0 if name == "T3" else 1.0 / 3.0)
+        assert start[k] == pytest.approx(mean, abs=0.002)
 
 
 def test_closed_ends_pass_no_sand(program, tmp_path):

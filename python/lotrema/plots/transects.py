@@ -5,7 +5,6 @@ from __future__ import annotations
 import math
 
 import matplotlib.dates as mdates
-import numpy as np
 import xarray as xr
 from matplotlib.figure import Figure
 

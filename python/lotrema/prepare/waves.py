@@ -545,7 +545,9 @@ def read_inputs(args) -> dict:
         data = read_netcdf(paths, overrides)
         if args.towards:
             for s in data.values():
-                s.dir_from = (s.dir_from + 180.0) % 360.0
+                # A variable named as a direction of travel is turned round already.
+                if not any("direction of travel" in note for note in s.notes):
+                    s.dir_from = (s.dir_from + 180.0) % 360.0
         return data
     if len(paths) == 1 and paths[0].suffix.lower() == ".csv":
         return read_long_csv(paths[0], towards=args.towards)
