@@ -91,12 +91,15 @@ def run_prepared(folder, name, extra=CALM_RUN, wave="0.0 8.0 0.0\n"):
     return cfg, done
 
 
-@pytest.mark.parametrize("source", ["observations", "shoreline"])
+@pytest.mark.parametrize("source", ["observations", "shoreline", "feet"])
 def test_round_trip_through_a_calm_run(program, tmp_path, source):
     observed = write_site(tmp_path)
     args = ["grid", "--transects", str(tmp_path / "transects.geojson"), "--dx", "25",
             "--name", "site", "-o", str(tmp_path)]
-    if source == "observations":
+    if source == "feet":  # a run in feet: cells, positions and the table in feet
+        args[4] = "80"
+        args += ["--units", "ft", "--shoreline", str(tmp_path / "shoreline.geojson")]
+    elif source == "observations":
         args += ["--observations", str(tmp_path / "observed.csv"), "--date", "2019-06-01"]
     else:
         args += ["--shoreline", str(tmp_path / "shoreline.geojson")]
