@@ -194,3 +194,16 @@ def test_refusals(tmp_path, capsys, change, message):
         args = args[:-4] + args[-2:]
     assert prepare_main(args) == 1
     assert message in capsys.readouterr().err
+
+
+def test_resampling_holds_or_interpolates_along_the_shorter_arc():
+    t = np.array(["2000-01-01T00:00", "2000-01-01T06:00"], dtype="datetime64[s]")
+    series = pw.Series(t, np.array([1.0, 2.0]), np.array([6.0, 9.0]), np.array([350.0, 20.0]))
+    at = np.array(["2000-01-01T00:00", "2000-01-01T02:00", "2000-01-01T06:00",
+                   "2000-01-01T09:00"], dtype="datetime64[s]")
+    hs, tp, d = pw.resample(series, at, "interpolate")
+    assert hs[:3] == pytest.approx([1.0, 4.0 / 3.0, 2.0]) and np.isnan(hs[3])
+    assert tp[1] == pytest.approx(7.0)
+    assert d[1] == pytest.approx(0.0, abs=0.2) or d[1] == pytest.approx(360.0, abs=0.2)
+    hs, tp, d = pw.resample(series, at, "hold")
+    assert hs[:3].tolist() == [1.0, 1.0, 2.0] and d[1] == 350.0
