@@ -68,8 +68,16 @@ def plot_main(argv=None) -> int:
                              f"when the run has inlets; for a sweep: {','.join(ENVELOPE_NAMES)})")
     parser.add_argument("--format", metavar="FORMATS", default="png,svg",
                         help="file formats (default: png,svg)")
+    # Map data: the model against observed shorelines at transects.
+    parser.add_argument("--transects", metavar="TABLE",
+                        help="transect table (lotrema-prepare grid): draw the model shoreline "
+                             "at the transects over time (the plot 'transects')")
+    parser.add_argument("--observations", metavar="CSV",
+                        help="observed shorelines at the transects, drawn with --transects")
     args = parser.parse_args(argv)
     _warnings_to_stderr(parser.prog)
+    if args.transects:
+        return _plot_transects(parser.prog, args)
     sweep = _is_sweep(args.run)
     names = ENVELOPE_NAMES if sweep else PLOT_NAMES
     which = _split(args.plots) if args.plots is not None else list(names)
@@ -110,6 +118,42 @@ def plot_main(argv=None) -> int:
     return 0
 
 
+def _plot_transects(prog: str, args) -> int:
+    """lotrema-plot --transects: the model (daily) against the observations."""
+    try:
+        from ..export.transects import choose_times, shoreline_at
+        from ..io.observations import read_observations
+        from ..io.transects import model_distance, read_table, run_grid
+        from ..io.results import dataset, open_run
+        from ..plots import save
+        from ..plots.transects import plot_transects
+
+        import numpy as np
+        import xarray as xr
+
+        run = open_run(args.run, args.run_dir)
+        ds = dataset(run)
+        table = read_table(args.transects)
+        grid = run_grid(args.run, args.run_dir)
+        times = choose_times(ds, "daily")
+        dist = model_distance(table, grid["x_centre"], grid["x_boundary"],
+                              shoreline_at(ds, times))
+        model = xr.Dataset({"distance": (("time", "transect"), dist)},
+                           coords={"time": times, "transect": table.ids})
+        observed = read_observations(args.observations, table) if args.observations else None
+        if observed is not None:  # the run and the year before it
+            observed = observed.sel(time=slice(times[0] - np.timedelta64(365, "D"), times[-1]))
+        prefix = args.output if args.output is not None else _default_prefix(run)
+        written = save(plot_transects(model, observed, title=ds.attrs.get("title", "")),
+                       prefix, "transects", _split(args.format))
+    except (OSError, ValueError) as e:
+        print(f"{prog}: error: {e}", file=sys.stderr)
+        return 1
+    for path in written:
+        print(path)
+    return 0
+
+
 def export_main(argv=None) -> int:
     parser = argparse.ArgumentParser(
         prog="lotrema-export",
@@ -117,10 +161,23 @@ def export_main(argv=None) -> int:
                     "spreadsheets and GIS.")
     _common(parser)
     parser.add_argument("--format", metavar="FORMATS", default="netcdf,csv",
-                        help="what to write: netcdf, csv or both (default: netcdf,csv)")
+                        help="what to write: netcdf, csv or both (default: netcdf,csv; "
+                             "an empty value writes neither)")
+    # Map data: results at transects and on the map.
+    parser.add_argument("--transects", metavar="TABLE",
+                        help="also write the shoreline at the transects of this table "
+                             "(lotrema-prepare grid), as distances from their landward ends")
+    parser.add_argument("--geojson", action="store_true",
+                        help="also write shorelines as GeoJSON LineStrings in map coordinates")
+    parser.add_argument("--wgs84", action="store_true",
+                        help="GeoJSON in longitude and latitude instead of the run's CRS")
+    parser.add_argument("--dates", metavar="DATES",
+                        help="instants for --transects and --geojson: records, daily, a list "
+                             "of dates (start and end allowed), or a CSV file whose dates "
+                             "are taken (default: records for transects, start,end for GeoJSON)")
     args = parser.parse_args(argv)
     _warnings_to_stderr(parser.prog)
-    formats = _split(args.format)
+    formats = _split(args.format) if args.format else []
     bad = [f for f in formats if f not in ("netcdf", "csv")]
     if bad:
         parser.error(f"unknown format {', '.join(bad)} (choose from netcdf, csv)")
@@ -138,6 +195,20 @@ def export_main(argv=None) -> int:
             written.append(export.to_netcdf(ds, f"{prefix}results.nc", inlets))
         if "csv" in formats:
             written += export.to_csv(ds, prefix, inlets=inlets)
+        if args.transects or args.geojson:  # map data
+            from ..io.transects import read_table, run_grid
+
+            grid = run_grid(args.run, args.run_dir)
+            if args.transects:
+                from ..export.transects import export_transects
+
+                written.append(export_transects(ds, grid, read_table(args.transects),
+                                                f"{prefix}transects.csv", args.dates))
+            if args.geojson:
+                from ..export.geojson import export_geojson
+
+                written.append(export_geojson(ds, grid, f"{prefix}shorelines.geojson",
+                                              args.dates, args.wgs84))
     except (OSError, ValueError) as e:
         print(f"{parser.prog}: error: {e}", file=sys.stderr)
         return 1

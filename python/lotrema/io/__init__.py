@@ -1,3 +1,4 @@
-"""Reading what the program writes: the setup file (the run's own
-description of its configuration), the result files, the inlet volume
-files, the data files and the run calendar."""
+"""Reading what the program writes and what a study brings to it: the setup
+file (the run's own description of its configuration), the result files, the
+inlet volume files, the data files, the run calendar, transect tables and
+observed shorelines."""

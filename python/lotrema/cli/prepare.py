@@ -1,0 +1,162 @@
+"""Command line of lotrema-prepare: ``grid`` and ``waves``."""
+
+from __future__ import annotations
+
+import argparse
+import sys
+import warnings
+
+from .._version import __version__
+
+
+def _pair(text: str, what: str) -> tuple[float, float]:
+    parts = [p for p in text.replace(",", " ").split() if p]
+    if len(parts) != 2:
+        raise argparse.ArgumentTypeError(f"{what}: two numbers X,Y wanted, got {text!r}")
+    try:
+        return float(parts[0]), float(parts[1])
+    except ValueError:
+        raise argparse.ArgumentTypeError(f"{what}: {text!r} is not two numbers") from None
+
+
+def _ends(text: str) -> tuple[str, str]:
+    parts = [p.strip() for p in text.split(",") if p.strip()]
+    if len(parts) == 1:
+        parts = parts * 2
+    if len(parts) != 2 or any(p not in ("pinned", "closed") for p in parts):
+        raise argparse.ArgumentTypeError("--ends: pinned or closed, or LEFT,RIGHT of these")
+    return parts[0], parts[1]
+
+
+def _date(text: str) -> int:
+    t = text.replace("-", "")
+    if len(t) != 8 or not t.isdigit():
+        raise argparse.ArgumentTypeError(f"{text!r} is not a date YYYYMMDD or YYYY-MM-DD")
+    return int(t)
+
+
+def _grid_parser(sub) -> None:
+    p = sub.add_parser(
+        "grid", help="grid, initial shoreline, configuration skeleton and transect table "
+                     "from transects and/or a shoreline line",
+        description="Fits a straight baseline on the land side of the beach (or takes "
+                    "--origin and --azimuth), lays cells of width --dx over the transects "
+                    "with a margin, and writes NAME.cfg, NAME_shoreline.dat and "
+                    "NAME_transects.csv into the output folder.")
+    p.add_argument("--transects", metavar="FILE",
+                   help="transects drawn from land to sea: GeoJSON LineStrings, or CSV "
+                        "id,land_x,land_y,sea_x,sea_y")
+    p.add_argument("--shoreline", metavar="FILE",
+                   help="a shoreline line: GeoJSON LineString, or CSV x,y")
+    p.add_argument("--observations", metavar="CSV",
+                   help="observed positions at the transects (a date column and one column "
+                        "per transect, metres from the landward end) for the initial "
+                        "shoreline; with --date or --window")
+    p.add_argument("--date", metavar="DATE",
+                   help="the observation date to start from (the record nearest to it)")
+    p.add_argument("--window", metavar="FROM:TO",
+                   help="average the observations between these dates instead")
+    p.add_argument("--epsg", type=int, help="EPSG code of the projected CRS of the data "
+                                            "(default: the GeoJSON's crs member)")
+    p.add_argument("--dx", type=float, required=True, help="cell width (length unit)")
+    p.add_argument("--margin", type=float,
+                   help="length of grid beyond the outermost transects (default: 5 cells)")
+    p.add_argument("--origin", type=lambda t: _pair(t, "--origin"), metavar="X,Y",
+                   help="map coordinates of the left end of the baseline (with --azimuth)")
+    p.add_argument("--azimuth", type=float, help="compass bearing of +x, degrees")
+    p.add_argument("--seaward", type=float, metavar="BEARING",
+                   help="rough compass bearing of the sea; needed only without transects")
+    p.add_argument("--ends", type=_ends, default=("pinned", "pinned"),
+                   metavar="pinned|closed[,pinned|closed]",
+                   help="the two ends: pinned beach or closed (a headland); default pinned")
+    p.add_argument("--units", choices=("m", "ft"), default="m", help="length unit of the run")
+    p.add_argument("--d50", type=float, default=0.25, help="median grain size, mm (0.25)")
+    p.add_argument("--name", default="study", help="base name of the files (study)")
+    p.add_argument("--title", default="", help="run title")
+    p.add_argument("--start", type=_date, help="start date of the run")
+    p.add_argument("--end", type=_date, help="end date of the run")
+    p.add_argument("--dt", type=float, help="time step, hours")
+    p.add_argument("--dtsave", type=float, help="result interval, hours")
+    p.add_argument("-o", "--output-dir", default=".", metavar="DIR",
+                   help="folder to write into (default: the current folder)")
+
+
+def _observed_positions(args, table_ids) -> dict:
+    import numpy as np
+
+    from ..io.observations import parse_time, read_observations
+
+    ds = read_observations(args.observations)
+    ds = ds.sel(transect=[t for t in ds["transect"].values if t in table_ids])
+    if args.window:
+        a, _, b = args.window.partition(":")
+        t0, t1 = parse_time(a), parse_time(b)
+        part = ds.sel(time=slice(t0, t1))
+        if part.sizes["time"] == 0:
+            raise ValueError(f"no observation between {a} and {b}")
+        values = part["distance"].mean("time", skipna=True).values
+    else:
+        if not args.date:
+            raise ValueError("--observations needs --date or --window")
+        when = parse_time(args.date)
+        k = int(np.argmin(np.abs(ds["time"].values - np.datetime64(when, "ns"))))
+        values = ds["distance"].values[k]
+    return {t: float(v) for t, v in zip(ds["transect"].values, values) if np.isfinite(v)}
+
+
+def grid_command(args) -> int:
+    from ..prepare import grid as g
+
+    transects, epsg = (g.read_transects(args.transects) if args.transects else (None, None))
+    shoreline, epsg2 = (g.read_shoreline(args.shoreline) if args.shoreline else (None, None))
+    epsg = args.epsg or epsg or epsg2
+    positions = None
+    if args.observations:
+        positions = _observed_positions(args, [t[0] for t in transects or []])
+    plan = g.make_grid(transects=transects, shoreline=shoreline, positions=positions,
+                       dx=args.dx, epsg=epsg, margin=args.margin, origin=args.origin,
+                       azimuth=args.azimuth, seaward=args.seaward, ends=args.ends,
+                       unit=args.units, d50=args.d50)
+    written = g.write_plan(plan, args.output_dir, args.name, title=args.title,
+                           start=args.start, end=args.end, dt=args.dt, dtsave=args.dtsave)
+    fr = plan.frame
+    print(f"grid: {plan.nx} cells of {plan.dx:g} {plan.unit}, azimuth {fr.azimuth:.3f} "
+          f"degrees (the sea at {(fr.azimuth - 90) % 360:.1f}), origin "
+          f"{fr.origin_x:.3f} {fr.origin_y:.3f}" + (f" (EPSG {epsg})" if epsg else ""))
+    print(f"ends: left {plan.ends[0]}, right {plan.ends[1]}")
+    for note in plan.notes:
+        print(f"note: {note}")
+    for path in written:
+        print(path)
+    return 0
+
+
+def main(argv=None) -> int:
+    parser = argparse.ArgumentParser(
+        prog="lotrema-prepare",
+        description="Prepare a Lotrema run from map data and hindcast waves.")
+    parser.add_argument("--version", action="version", version=f"%(prog)s {__version__}")
+    sub = parser.add_subparsers(dest="command", required=True)
+    _grid_parser(sub)
+    from ..prepare.waves import add_parser as add_waves
+
+    add_waves(sub)
+    args = parser.parse_args(argv)
+
+    def show(message, category, filename, lineno, file=None, line=None):
+        print(f"{parser.prog}: warning: {message}", file=sys.stderr)
+
+    warnings.showwarning = show
+    try:
+        if args.command == "grid":
+            return grid_command(args)
+        from .waves import waves_command
+
+        return waves_command(args)
+    except (OSError, ValueError) as e:
+        print(f"{parser.prog} {args.command}: error: {e}", file=sys.stderr)
+        return 1
+
+
+if __name__ == "__main__":  # pragma: no cover
+    sys.exit(main())

@@ -1,0 +1,81 @@
+"""The model shoreline at transects: ``lotrema-export --transects TABLE``.
+
+Writes, for every chosen instant, the distance from each transect's landward
+end to where the transect meets the model shoreline (the line through the
+cell centres), in the layout of observed shoreline tables: a "dates" column
+and one column per transect, metres. Between result records the shoreline
+is interpolated linearly in time.
+"""
+
+from __future__ import annotations
+
+from pathlib import Path
+
+import numpy as np
+import xarray as xr
+
+from ..io.observations import parse_time, read_observations, write_series
+from ..io.transects import TransectTable, model_distance
+
+
+def choose_times(ds: xr.Dataset, spec: str | None, default: str = "records") -> np.ndarray:
+    """Instants from a --dates value: "records" (the result records),
+    "daily" (every midnight within the run), "start,end" words, a list of
+    dates separated by commas, or a CSV file whose date column is taken (an
+    observations table, say)."""
+    spec = spec or default
+    times = ds["time"].values.astype("datetime64[ns]")
+    if spec == "records":
+        return times
+    if spec == "daily":
+        first = times[0].astype("datetime64[D]")
+        if first < times[0]:
+            first += np.timedelta64(1, "D")
+        last = times[-1].astype("datetime64[D]")
+        return np.arange(first, last + np.timedelta64(1, "D"), np.timedelta64(1, "D")
+                         ).astype("datetime64[ns]")
+    if Path(spec).is_file():
+        return read_observations(spec)["time"].values
+    out = []
+    for word in (w.strip() for w in spec.split(",")):
+        if not word:
+            continue
+        if word == "start":
+            out.append(times[0])
+        elif word == "end":
+            out.append(times[-1])
+        else:
+            out.append(np.datetime64(parse_time(word), "ns"))
+    if not out:
+        raise ValueError(f"--dates {spec!r}: no date")
+    return np.asarray(out, dtype="datetime64[ns]")
+
+
+def shoreline_at(ds: xr.Dataset, times) -> np.ndarray:
+    """The shoreline (length unit, per cell) at the given instants, linear in
+    time between records; NaN outside the records."""
+    t = ds["time"].values.astype("datetime64[ns]").astype(np.int64).astype(float)
+    want = np.asarray(times, dtype="datetime64[ns]").astype(np.int64).astype(float)
+    y = ds["shoreline"].values
+    out = np.full((len(want), y.shape[1]), np.nan)
+    for k, w in enumerate(want):
+        if w < t[0] or w > t[-1]:
+            continue
+        j = int(np.searchsorted(t, w, side="right")) - 1
+        if j >= len(t) - 1 or t[j] == w:
+            out[k] = y[min(j, len(t) - 1)]
+            continue
+        a = (w - t[j]) / (t[j + 1] - t[j])
+        out[k] = (1.0 - a) * y[j] + a * y[j + 1]
+    return out
+
+
+def export_transects(ds: xr.Dataset, grid: dict, table: TransectTable, path, dates=None
+                     ) -> Path:
+    """Writes the model shoreline at the transects to ``path``."""
+    if int(grid["nx"]) != ds.sizes["cell"]:
+        raise ValueError(f"the grid has {grid['nx']} cells, the results {ds.sizes['cell']}")
+    times = choose_times(ds, dates)
+    y = shoreline_at(ds, times)
+    dist = model_distance(table, grid["x_centre"], grid["x_boundary"], y)
+    return write_series(path, times, table.ids, dist)

@@ -1,0 +1,239 @@
+"""Transects on the model grid: the transect table, the grid of a finished
+run, and the conversion between distances along a transect and model
+positions.
+
+A transect is a straight line drawn from land to sea. A point at distance s
+(metres, from the transect's landward end) lies at
+
+    x = x_land + s * dx_ds,    y = y_land + s * dy_ds
+
+in the grid frame (x along the baseline, y from the baseline towards the sea,
+both in the run's length unit). The transect table written by
+``lotrema-prepare grid`` holds these numbers for every transect, with its map
+coordinates, its bearing and the cell it crosses the shoreline in.
+
+The grid frame and the map are tied by the origin (the left end of the
+baseline, grid x = X0, y = 0) and the azimuth (compass bearing of +x): with f
+the metres per length unit,
+
+    E = origin_x + f*(x - X0)*sin(AZ) + f*y*sin(AZ - 90)
+    N = origin_y + f*(x - X0)*cos(AZ) + f*y*cos(AZ - 90)
+"""
+
+from __future__ import annotations
+
+import csv
+import json
+import math
+from dataclasses import dataclass
+from pathlib import Path
+
+import numpy as np
+
+# Columns of the transect table, in order.
+TABLE_COLUMNS = ("id", "cell", "x", "land_e", "land_n", "sea_e", "sea_n", "bearing", "length",
+                 "x_land", "y_land", "dx_ds", "dy_ds", "distance_ref")
+
+
+@dataclass(frozen=True)
+class Frame:
+    """The grid frame on the map."""
+
+    origin_x: float
+    origin_y: float
+    azimuth: float  # degrees, compass bearing of +x
+    x0: float = 0.0
+    length_to_m: float = 1.0
+
+    @property
+    def u(self) -> tuple[float, float]:
+        """Unit vector of +x in (east, north)."""
+        a = math.radians(self.azimuth)
+        return math.sin(a), math.cos(a)
+
+    @property
+    def v(self) -> tuple[float, float]:
+        """Unit vector of +y (seaward) in (east, north): bearing AZIMUTH - 90."""
+        a = math.radians(self.azimuth - 90.0)
+        return math.sin(a), math.cos(a)
+
+    def to_grid(self, e, n):
+        """Grid (x, y) in the length unit of map points (east, north)."""
+        de = np.asarray(e, dtype=float) - self.origin_x
+        dn = np.asarray(n, dtype=float) - self.origin_y
+        (ue, un), (ve, vn) = self.u, self.v
+        f = self.length_to_m
+        return self.x0 + (de * ue + dn * un) / f, (de * ve + dn * vn) / f
+
+    def to_map(self, x, y):
+        """Map (east, north) of grid points (x, y) in the length unit."""
+        f = self.length_to_m
+        x = (np.asarray(x, dtype=float) - self.x0) * f
+        y = np.asarray(y, dtype=float) * f
+        (ue, un), (ve, vn) = self.u, self.v
+        return self.origin_x + x * ue + y * ve, self.origin_y + x * un + y * vn
+
+
+# ---------------------------------------------------------------------------
+# The grid of a run
+# ---------------------------------------------------------------------------
+
+
+def run_grid(config_path, run_dir=None) -> dict:
+    """The grid of a run, as the "grid" member of the run's setup file:
+    nx, x0, azimuth, dx, x_centre, x_boundary (length unit of the run), map
+    (None, or origin_x, origin_y, epsg and the map coordinates of the cell
+    centres and boundaries on the baseline), with length_to_m added.
+
+    Read from the run's setup file (or, for a run made before the program
+    wrote them, from ``lotrema --check`` of its configuration)."""
+    from .results import open_run  # noqa: PLC0415 (the reader pulls in xarray)
+
+    setup = open_run(config_path, run_dir).config
+    grid = dict(setup.grid)
+    grid["length_to_m"] = float(setup.length_factor)
+    return grid
+
+
+def grid_frame(grid: dict) -> Frame:
+    """The map frame of a grid description; ValueError when it has no map."""
+    if not grid.get("map"):
+        raise ValueError("the run is not placed on a map: its configuration has no ORIGINX, "
+                         "ORIGINY and EPSG (lotrema-prepare grid writes them)")
+    m = grid["map"]
+    return Frame(float(m["origin_x"]), float(m["origin_y"]), float(grid["azimuth"]),
+                 float(grid["x0"]), float(grid.get("length_to_m", 1.0)))
+
+
+# ---------------------------------------------------------------------------
+# The transect table
+# ---------------------------------------------------------------------------
+
+
+@dataclass
+class TransectTable:
+    """Transects in the grid frame; one array entry per transect."""
+
+    ids: list
+    cell: np.ndarray
+    x: np.ndarray  # where the transect meets the reference shoreline
+    land_e: np.ndarray
+    land_n: np.ndarray
+    sea_e: np.ndarray
+    sea_n: np.ndarray
+    bearing: np.ndarray  # compass bearing from land to sea, degrees
+    length: np.ndarray  # metres
+    x_land: np.ndarray
+    y_land: np.ndarray
+    dx_ds: np.ndarray  # length unit per metre along the transect
+    dy_ds: np.ndarray
+    distance_ref: np.ndarray  # distance of the reference shoreline (NaN when unknown)
+
+    def __len__(self) -> int:
+        return len(self.ids)
+
+    def index(self, transect_id) -> int:
+        return self.ids.index(str(transect_id))
+
+    def to_xy(self, distance):
+        """Grid (x, y) of distances along the transects (last axis: transect)."""
+        s = np.asarray(distance, dtype=float)
+        return self.x_land + s * self.dx_ds, self.y_land + s * self.dy_ds
+
+    def distance_of_y(self, y):
+        """Distance along each transect of the point at grid position y."""
+        return (np.asarray(y, dtype=float) - self.y_land) / self.dy_ds
+
+    def y_of_distance(self, distance):
+        return self.to_xy(distance)[1]
+
+    def write(self, path) -> Path:
+        path = Path(path)
+        path.parent.mkdir(parents=True, exist_ok=True)
+        digits = {"cell": None, "bearing": 6, "dx_ds": 9, "dy_ds": 9}
+        with open(path, "w", encoding="utf-8", newline="\n") as f:
+            f.write(",".join(TABLE_COLUMNS) + "\n")
+            for k in range(len(self)):
+                row = [self.ids[k]]
+                for name in TABLE_COLUMNS[1:]:
+                    v = getattr(self, name)[k]
+                    if name == "cell":
+                        row.append(str(int(v)))
+                    elif not np.isfinite(v):
+                        row.append("")
+                    else:
+                        row.append(f"{v:.{digits.get(name, 4)}f}")
+                f.write(",".join(row) + "\n")
+        return path
+
+
+def read_table(path) -> TransectTable:
+    """Reads a transect table written by lotrema-prepare grid."""
+    path = Path(path)
+    with open(path, encoding="utf-8", newline="") as f:
+        rows = list(csv.reader(f))
+    if not rows or [c.strip() for c in rows[0][:len(TABLE_COLUMNS)]] != list(TABLE_COLUMNS):
+        raise ValueError(f"{path}: not a transect table (the first line must read "
+                         f"{','.join(TABLE_COLUMNS)})")
+    body = [r for r in rows[1:] if r and any(c.strip() for c in r)]
+    values = {name: [] for name in TABLE_COLUMNS}
+    for line, r in enumerate(body, start=2):
+        if len(r) < len(TABLE_COLUMNS):
+            raise ValueError(f"{path}, line {line}: {len(r)} values, {len(TABLE_COLUMNS)} wanted")
+        values["id"].append(r[0].strip())
+        for name, text in zip(TABLE_COLUMNS[1:], r[1:]):
+            try:
+                values[name].append(float(text) if text.strip() else math.nan)
+            except ValueError:
+                raise ValueError(f"{path}, line {line}: {name} {text!r} is not a number") \
+                    from None
+    arrays = {name: np.asarray(values[name], dtype=float) for name in TABLE_COLUMNS[1:]}
+    arrays["cell"] = arrays["cell"].astype(int)
+    if np.any(arrays["dy_ds"] <= 0):
+        raise ValueError(f"{path}: a transect does not run seaward (dy_ds must be positive)")
+    return TransectTable(ids=values["id"], **arrays)
+
+
+# ---------------------------------------------------------------------------
+# Model shoreline at the transects
+# ---------------------------------------------------------------------------
+
+
+def model_distance(table: TransectTable, x_centre, x_boundary, y) -> np.ndarray:
+    """Distance along every transect to where it meets the model shoreline.
+
+    The model shoreline is the line through the cell centres (x_centre, y),
+    held level from the outermost centres to the grid ends. ``y`` is one
+    shoreline (N values) or several (records x N); the result has one value
+    per transect (records x transects). Where a transect meets the line more
+    than once, the crossing nearest its reference distance counts; NaN where
+    it does not meet it.
+    """
+    xc = np.asarray(x_centre, dtype=float)
+    xb = np.asarray(x_boundary, dtype=float)
+    y = np.asarray(y, dtype=float)
+    single = y.ndim == 1
+    y2 = np.atleast_2d(y)
+    # Vertices: the left end, the centres, the right end.
+    xv = np.concatenate([[xb[0]], xc, [xb[-1]]])
+    yv = np.concatenate([y2[:, :1], y2, y2[:, -1:]], axis=1)
+    x1, x2 = xv[:-1], xv[1:]
+    y1, y2_ = yv[:, :-1], yv[:, 1:]
+    slope = (y2_ - y1) / np.where(x2 > x1, x2 - x1, 1.0)
+    out = np.full((y2.shape[0], len(table)), np.nan)
+    for k in range(len(table)):
+        a, b = table.dx_ds[k], table.dy_ds[k]
+        xl, yl = table.x_land[k], table.y_land[k]
+        ref = table.distance_ref[k] if np.isfinite(table.distance_ref[k]) else 0.0
+        denom = b - a * slope
+        with np.errstate(divide="ignore", invalid="ignore"):
+            s = (y1 + (xl - x1) * slope - yl) / denom
+        xs = xl + s * a
+        tol = 1e-9 * max(1.0, abs(xv[-1] - xv[0]))
+        ok = (np.abs(denom) > 1e-12) & (xs >= x1 - tol) & (xs <= x2 + tol) & np.isfinite(s)
+        cand = np.where(ok, np.abs(s - ref), np.inf)
+        best = np.argmin(cand, axis=1)
+        rows = np.arange(y2.shape[0])
+        found = np.isfinite(cand[rows, best])
+        out[found, k] = s[rows[found], best[found]]
+    return out[0] if single else out
