@@ -81,6 +81,14 @@ class Case:
         return folder / "case.cfg"
 
 
+def add_to_setup(path: Path, kind: str, entry: dict) -> None:
+    """Adds a structure to a run's setup file, as if the run had held it."""
+    import json
+    data = json.loads(path.read_text())
+    data["structures"][kind].append(entry)
+    path.write_text(json.dumps(data))
+
+
 def run_program(config: Path) -> subprocess.CompletedProcess:
     return subprocess.run([str(PROGRAM), config.name], cwd=config.parent, capture_output=True,
                           text=True, timeout=120)

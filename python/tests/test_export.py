@@ -9,6 +9,7 @@ import numpy as np
 import xarray as xr
 
 import lotrema
+from conftest import add_to_setup
 from conftest import PYTHON_DIR
 from lotrema import export
 
@@ -41,8 +42,12 @@ def test_netcdf_keeps_inlets_in_their_group(metric_run, tmp_path):
     folder = tmp_path / "copy"
     shutil.copytree(metric_run.parent, folder)
     config = folder / metric_run.name
-    with open(config, "a") as f:
-        f.write("IINLS: 5\nIINLE: 6\n")
+    # An inlet in the run's setup file (the volume file written by hand).
+    add_to_setup(folder / "out" / "run.setup.json", "inlets", {
+        "name": "Inlet1", "named": False, "first": 5, "last": 6, "dredging": [],
+        **{k: None for k in ("IBYPL1", "IBYPL2", "IBYPR1", "IBYPR2", "VVSE", "VVSF", "VVSBL",
+                             "VVSBR", "VVSAL", "VVSAR", "VVSEQ", "VVSFQ", "VVSBQL", "VVSBQR",
+                             "VVSAQL", "VVSAQR", "YINLL", "YINLR", "JBCL", "JBCR")}})
     (folder / "Inlet1.irv").write_text(irv_text("Inlet1", [(2, values_of(2), 20000227)]))
     inlets = lotrema.read_inlets(config)
     path = export.to_netcdf(lotrema.read_run(config), tmp_path / "run.nc", inlets)

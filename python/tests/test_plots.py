@@ -8,6 +8,7 @@ import numpy as np
 import pytest
 
 import lotrema
+from conftest import add_to_setup
 from lotrema import plots
 
 
@@ -53,8 +54,11 @@ def test_structures_dates_and_cells(metric_run, tmp_path):
     folder = tmp_path / "copy"
     shutil.copytree(metric_run.parent, folder)
     config = folder / metric_run.name
-    with open(config, "a") as f:  # a detached breakwater, drawn from the configuration
-        f.write("DBI1: 6\nDBY1: 160\nDBDEP1: 3\nDBI2: 8\nDBY2: 160\nDBDEP2: 3\nTRANDB: 0.3\n")
+    # A detached breakwater, drawn from the run's setup file.
+    add_to_setup(folder / "out" / "run.setup.json", "breakwaters", {
+        "cell1": 6, "y1": 160.0, "depth1": 3.0, "cell2": 8, "y2": 160.0, "depth2": 3.0,
+        "transmission": 0.3, "method": None, "crest_height": None, "crest_width": None,
+        "seaward_slope": None, "shoreward_slope": None, "stone_size": None, "code": None})
     ds = read(config)
     fig = plots.plot_shoreline(ds)
     labels = fig.axes[0].get_legend_handles_labels()[1]

@@ -268,7 +268,8 @@ def expected_values(config, cells, boundaries):
 @pytest.fixture(scope="module")
 def ran_sweep(program, tmp_path_factory):
     """A sweep of 4 designs (two named scenarios x two groin lengths), one of
-    them broken, run through GNU parallel."""
+    them broken (a transport coefficient that passes the check but makes the
+    run diverge), run through GNU parallel."""
     if shutil.which("parallel") is None:
         pytest.skip("GNU parallel is not installed (apt-get install parallel)")
     root = tmp_path_factory.mktemp("sweep")
@@ -277,7 +278,8 @@ def ran_sweep(program, tmp_path_factory):
 [scenarios.k1low]
 K1 = 0.4
 [scenarios.broken]
-NX = 40
+K1 = 1e38
+HAMP = 10.0
 [vary]
 "YNDG[*]" = [112.0, 130.0]
 [collect]
@@ -302,8 +304,7 @@ def test_parallel_run_keeps_console_output_and_exit_status(ran_sweep):
         assert f"{name}: done" in first.stdout
     broken = folder / "runs" / "broken_YNDG-112.0"
     assert (broken / "exit_status").read_text() == "1\n"
-    assert "ERROR: INITIAL SHORELINE FILE CONTAINS TOO FEW VALUES" in (
-        broken / "console.txt").read_text()
+    assert "NOT A FINITE NUMBER" in (broken / "console.txt").read_text()
     joblogs = list((folder / "logs").glob("parallel-*.joblog"))
     assert len(joblogs) == 1
     log = rows_tab(joblogs[0])
@@ -311,8 +312,8 @@ def test_parallel_run_keeps_console_output_and_exit_status(ran_sweep):
     status = sweep_cli("status", folder)
     assert status.returncode == 1
     assert "4 scenarios: 2 done, 2 failed" in status.stdout
-    assert "broken_YNDG-130.0: failed exit status 1: ERROR: INITIAL SHORELINE FILE CONTAINS " \
-           "TOO FEW VALUES" in status.stdout
+    assert "broken_YNDG-130.0: failed exit status 1: ERROR. " in status.stdout
+    assert "NOT A FINITE NUMBER" in status.stdout
     # The script refuses anything but a scenario name.
     for bad in ("../base", "-x", ""):
         done = subprocess.run(["./run-scenario.sh", bad], cwd=folder, capture_output=True,
@@ -350,7 +351,7 @@ def test_summary_matches_single_runs_and_sand_balance(ran_sweep, tmp_path):
         table["k1low_YNDG-112.0"]["shoreline_change_cell3_m"])
     broken = table["broken_YNDG-130.0"]
     assert broken["state"] == "failed" and broken["exit_status"] == "1"
-    assert broken["error"] == "ERROR: INITIAL SHORELINE FILE CONTAINS TOO FEW VALUES"
+    assert broken["error"].startswith("ERROR. ") and "NOT A FINITE NUMBER" in broken["error"]
     assert broken["shoreline_change_mean_m"] == "" and broken["volume_change_m3"] == ""
 
     import xarray as xr
@@ -367,11 +368,13 @@ def test_second_run_reruns_only_what_failed(ran_sweep):
     folder = root / "sweep"
     done_run = folder / "runs" / "k1low_YNDG-112.0"
     before = {p.name: p.stat().st_mtime_ns for p in done_run.iterdir() if p.is_file()}
-    # Mend the broken scenarios: a shoreline file with 40 cells in their folders.
+    # Mend the broken scenarios: sound coefficients in their configurations.
     for name in ("broken_YNDG-112.0", "broken_YNDG-130.0"):
-        shore = folder / "runs" / name / "shore.dat"
-        shore.unlink()
-        shore.write_text(profile([100.0] * 40))
+        config = folder / "runs" / name / "case.cfg"
+        lines = config.read_text().splitlines()
+        mended = ["K1: 0.5" if l.startswith("K1:") else l for l in lines
+                  if not l.startswith("HAMP:")]
+        config.write_text("\n".join(mended) + "\n")
     again = sweep_cli("run", folder)
     assert again.returncode == 0, again.stdout + again.stderr
     assert "2 of 2 runs done" in again.stdout
@@ -381,6 +384,18 @@ def test_second_run_reruns_only_what_failed(ran_sweep):
     status = sweep_cli("status", folder, "--list")
     assert status.returncode == 0 and "4 scenarios: 4 done" in status.stdout
     assert sweep_cli("run", folder).stdout.strip() == "every scenario is done already"
+
+
+def test_plan_refuses_a_scenario_the_program_refuses(program, tmp_path):
+    # 40 cells on a 12-cell shoreline file: lotrema --check of the scenario's
+    # configuration refuses it while the sweep is planned, with its message.
+    make_base(tmp_path)
+    path = write_sweep(tmp_path, 'base = "base/case.cfg"\n[scenarios.wide]\nNX = 40\n')
+    done = sweep_cli("plan", path)
+    assert done.returncode != 0
+    assert "scenario wide" in done.stderr
+    assert "ERROR: INITIAL SHORELINE FILE CONTAINS TOO FEW VALUES" in done.stderr
+    assert not (tmp_path / "sweep").exists()
 
 
 def test_interrupted_runs_count_as_not_done(tmp_path):

@@ -156,14 +156,14 @@ struct SimulationState {
   float X0 = 0.0f;
   float Y0 = 0.0f;  // read, used by no computation (kept for the setup file)
   float AZIMUTH = 0.0f;
-  float AZIMUTH90 = 0.0f;   // AZIMUTH - 90
+  float AZIMUTH90 = 0.0f;  // AZIMUTH - 90
   // Georeferencing: map coordinates (CRS units) of the grid origin and the
   // projected CRS. Described in the print file and the setup file only; no
   // computation uses them.
   double ORIGINX = 0.0;
   double ORIGINY = 0.0;
   int EPSG = 0;
-  int georef_lines = 0;  // bit 1 ORIGINX, 2 ORIGINY, 4 EPSG: the keywords given
+  int georef_lines = 0;     // bit 1 ORIGINX, 2 ORIGINY, 4 EPSG: the keywords given
   BoundaryArray<float> DX;  // 1..N+1 (N+1 repeats N for a file grid)
   int ndx_values = 0;       // number of values on the DX line
   std::string DXFILE;
@@ -197,7 +197,7 @@ struct SimulationState {
   float GAMMA = 0.78f;
   float HAMP = 1.0f;
   float THETAAMP = 1.0f;
-  float THETADEL = 0.0f;  // radians
+  float THETADEL = 0.0f;          // radians
   float thetadel_degrees = 0.0f;  // THETADEL as configured
   int ISMOOTH = 11;
   int IREG = 0;

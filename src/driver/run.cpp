@@ -87,7 +87,8 @@ struct CommandLine {
 CommandLine parse_command_line(int argc, const char* const* argv) {
   CommandLine c;
   std::vector<std::string_view> args(argv + 1, argv + argc);
-  if (args.size() == 1 && args[0] == "--version") c.mode = CommandLine::Mode::Version;
+  if (args.size() == 1 && args[0] == "--version")
+    c.mode = CommandLine::Mode::Version;
   else if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h"))
     c.mode = CommandLine::Mode::Help;
   else if (args.size() == 1) {
@@ -97,8 +98,10 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
     c.mode = CommandLine::Mode::Check;
     c.file = args[1];
     if (args.size() == 4) {
-      if (args[2] == "--setup") c.setup = args[3];
-      else c.mode = CommandLine::Mode::Refused;
+      if (args[2] == "--setup")
+        c.setup = args[3];
+      else
+        c.mode = CommandLine::Mode::Refused;
     }
   }
   return c;
@@ -113,8 +116,10 @@ int run_or_check(SimulationState& s, const std::string& name) {
       write_setup_file(s, "the input was refused: see the console");
       return kExitFailure;
     }
-    if (s.ERRFLAG != 0) write_setup_file(s, "the run stopped during start-up: see the print file");
-    else write_setup_file(s);
+    if (s.ERRFLAG != 0)
+      write_setup_file(s, "the run stopped during start-up: see the print file");
+    else
+      write_setup_file(s);
   } catch (const FatalError& e) {
     try {
       write_setup_file(s, fatal_text(e));

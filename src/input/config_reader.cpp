@@ -134,10 +134,14 @@ struct ProbeDone {};
 
 template <class T>
 constexpr KeywordValue::Kind kind_of() {
-  if constexpr (std::is_same_v<T, bool>) return KeywordValue::Kind::Bool;
-  else if constexpr (std::is_integral_v<T>) return KeywordValue::Kind::Int;
-  else if constexpr (std::is_same_v<T, double>) return KeywordValue::Kind::Double;
-  else return KeywordValue::Kind::Float;
+  if constexpr (std::is_same_v<T, bool>)
+    return KeywordValue::Kind::Bool;
+  else if constexpr (std::is_integral_v<T>)
+    return KeywordValue::Kind::Int;
+  else if constexpr (std::is_same_v<T, double>)
+    return KeywordValue::Kind::Double;
+  else
+    return KeywordValue::Kind::Float;
 }
 
 // Where a keyword stores its value: one field, or a table with its counter.
@@ -301,11 +305,11 @@ class ConfigReader {
   void sea_level_file();
 
   SimulationState& s;
-  std::string_view key_;            // keyword of the current line (or of the probe)
-  bool probing_ = false;            // noting fields only
-  std::vector<Binding> bindings_;   // the field of every numeric keyword, in table order
-  std::string line_;        // current line: cut at 255 characters, tabs as blanks
-  std::string_view value_;  // its value: after the colon, leading blanks removed
+  std::string_view key_;           // keyword of the current line (or of the probe)
+  bool probing_ = false;           // noting fields only
+  std::vector<Binding> bindings_;  // the field of every numeric keyword, in table order
+  std::string line_;               // current line: cut at 255 characters, tabs as blanks
+  std::string_view value_;         // its value: after the colon, leading blanks removed
   long line_number_ = 0;
   bool header_ = false;
   int ktmetdb_lines_ = 0;  // KTMETDB lines, also those beyond the breakwater table

@@ -28,7 +28,8 @@ void check_georeference(SimulationState& s) {
   }
   if (s.EPSG <= 0)
     input_error(s, {"EPSG must be a positive code of a projected coordinate reference system: "
-                    "EPSG is " + std::to_string(s.EPSG) + ".",
+                    "EPSG is " +
+                        std::to_string(s.EPSG) + ".",
                     "Please correct your .cfg file."});
 }
 

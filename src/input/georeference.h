@@ -14,6 +14,8 @@ namespace lotrema {
 void check_georeference(SimulationState& s);
 
 // True when the configuration places the grid on a map.
-inline bool georeferenced(const SimulationState& s) { return s.georef_lines == 7; }
+inline bool georeferenced(const SimulationState& s) {
+  return s.georef_lines == 7;
+}
 
 }  // namespace lotrema

@@ -13,10 +13,14 @@ std::size_t utf8_length(std::string_view text, std::size_t i) {
   const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
   const unsigned char c = byte(i);
   std::size_t n = 0;
-  if (c >= 0xC2 && c <= 0xDF) n = 2;
-  else if (c >= 0xE0 && c <= 0xEF) n = 3;
-  else if (c >= 0xF0 && c <= 0xF4) n = 4;
-  else return 0;
+  if (c >= 0xC2 && c <= 0xDF)
+    n = 2;
+  else if (c >= 0xE0 && c <= 0xEF)
+    n = 3;
+  else if (c >= 0xF0 && c <= 0xF4)
+    n = 4;
+  else
+    return 0;
   if (i + n > text.size()) return 0;
   for (std::size_t k = 1; k < n; ++k)
     if ((byte(i + k) & 0xC0) != 0x80) return 0;
@@ -37,14 +41,26 @@ std::string json_string(std::string_view text) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
     if (c < 0x80) {
       switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
+        case '"':
+          out += "\\\"";
+          break;
+        case '\\':
+          out += "\\\\";
+          break;
+        case '\n':
+          out += "\\n";
+          break;
+        case '\r':
+          out += "\\r";
+          break;
+        case '\t':
+          out += "\\t";
+          break;
         default:
-          if (c < 0x20 || c == 0x7F) append_escape(out, c);
-          else out += static_cast<char>(c);
+          if (c < 0x20 || c == 0x7F)
+            append_escape(out, c);
+          else
+            out += static_cast<char>(c);
       }
       ++i;
       continue;
@@ -78,8 +94,10 @@ void JsonWriter::before_value(bool container) {
   // Arrays of numbers stay on one line; an array of objects or arrays puts
   // each element on a line of its own.
   if (container && level.count == 0) level.multiline = true;
-  if (level.multiline) newline_indent(stack_.size());
-  else if (level.count > 0) out_ += ' ';
+  if (level.multiline)
+    newline_indent(stack_.size());
+  else if (level.count > 0)
+    out_ += ' ';
   ++level.count;
 }
 

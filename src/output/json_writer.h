@@ -32,6 +32,12 @@ class JsonWriter {
   void value(float v);
   void value(double v);
   void null();
+  // A member of the current object: its name, then its value.
+  template <class T>
+  void member(std::string_view name, const T& v) {
+    key(name);
+    value(v);
+  }
 
   // The text written so far (complete once the outermost container is ended).
   const std::string& text() const { return out_; }

@@ -1,7 +1,6 @@
 #include "output/print_file.h"
 
 #include <cstdio>
-
 #include <string>
 
 #include "core/messages.h"

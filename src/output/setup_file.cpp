@@ -49,10 +49,14 @@ class Keywords {
   }
   static void write_value(JsonWriter& w, const KeywordValue& v, double x) {
     switch (v.kind) {
-      case KeywordValue::Kind::Int: return w.value(static_cast<long long>(x));
-      case KeywordValue::Kind::Float: return w.value(static_cast<float>(x));
-      case KeywordValue::Kind::Double: return w.value(x);
-      case KeywordValue::Kind::Bool: return w.value(x != 0.0);
+      case KeywordValue::Kind::Int:
+        return w.value(static_cast<long long>(x));
+      case KeywordValue::Kind::Float:
+        return w.value(static_cast<float>(x));
+      case KeywordValue::Kind::Double:
+        return w.value(x);
+      case KeywordValue::Kind::Bool:
+        return w.value(x != 0.0);
     }
   }
   double number(std::string_view name, std::size_t k = 0, double fallback = 0.0) const {
@@ -65,7 +69,9 @@ class Keywords {
 };
 
 // The count of a table: the entries of its opening keyword that the run holds.
-int table_count(int count, int capacity) { return std::clamp(count, 0, capacity); }
+int table_count(int count, int capacity) {
+  return std::clamp(count, 0, capacity);
+}
 
 void write_files(JsonWriter& w, const SimulationState& s) {
   struct Named {
@@ -79,8 +85,8 @@ void write_files(JsonWriter& w, const SimulationState& s) {
   if (!s.REGFILE.empty() && (s.IREG == 1 || s.IREG == 3))
     files.push_back({"regional_contour", s.REGFILE});
   for (int i = 1; i <= s.NSTATIONS; ++i)
-    files.push_back({"wave_station_" + std::to_string(i),
-                     s.wave_file_name[static_cast<std::size_t>(i)]});
+    files.push_back(
+        {"wave_station_" + std::to_string(i), s.wave_file_name[static_cast<std::size_t>(i)]});
   if (!s.WLFILE.empty()) files.push_back({"water_levels", s.WLFILE});
 
   w.key("files");
@@ -88,16 +94,18 @@ void write_files(JsonWriter& w, const SimulationState& s) {
   for (const Named& f : files) {
     const FileDigest d = digest_file(f.name);
     w.begin_object();
-    w.key("role");
-    w.value(f.role);
-    w.key("name");
-    w.value(f.name);
+    w.member("role", f.role);
+    w.member("name", f.name);
     w.key("bytes");
-    if (d.read) w.value(static_cast<unsigned long long>(d.bytes));
-    else w.null();
+    if (d.read)
+      w.value(static_cast<unsigned long long>(d.bytes));
+    else
+      w.null();
     w.key("sha256");
-    if (d.read) w.value(d.sha256);
-    else w.null();
+    if (d.read)
+      w.value(d.sha256);
+    else
+      w.null();
     w.end_object();
   }
   w.end_array();
@@ -108,42 +116,27 @@ void write_units(JsonWriter& w, const SimulationState& s) {
   const bool wave_feet = s.wave_height_factor < 0.5f;
   w.key("units");
   w.begin_object();
-  w.key("length");
-  w.value(feet ? "ft" : "m");
-  w.key("length_to_m");
-  w.value(feet ? kFoot : 1.0);
-  w.key("volume");
-  w.value(feet ? "yd3" : "m3");
-  w.key("volume_to_m3");
-  w.value(feet ? kYard * kYard * kYard : 1.0);
-  w.key("wave_height");
-  w.value(wave_feet ? "ft" : "m");
-  w.key("wave_height_to_m");
-  w.value(wave_feet ? kFoot : 1.0);
+  w.member("length", feet ? "ft" : "m");
+  w.member("length_to_m", feet ? kFoot : 1.0);
+  w.member("volume", feet ? "yd3" : "m3");
+  w.member("volume_to_m3", feet ? kYard * kYard * kYard : 1.0);
+  w.member("wave_height", wave_feet ? "ft" : "m");
+  w.member("wave_height_to_m", wave_feet ? kFoot : 1.0);
   w.end_object();
 }
 
 void write_run(JsonWriter& w, const SimulationState& s) {
   w.key("run");
   w.begin_object();
-  w.key("start");
-  w.value(iso_date(s.SIMDATS));
-  w.key("end");
-  w.value(iso_date(s.SIMDATE));
-  w.key("start_date");
-  w.value(s.SIMDATS);
-  w.key("end_date");
-  w.value(s.SIMDATE);
-  w.key("dt_hours");
-  w.value(s.DT);
-  w.key("dtsave_hours");
-  w.value(s.DTSAVE);
-  w.key("steps");
-  w.value(s.NTS);
-  w.key("save_every_steps");
-  w.value(s.NSAVE);
-  w.key("print_file");
-  w.value(trimmed(s.PRFILE));
+  w.member("start", iso_date(s.SIMDATS));
+  w.member("end", iso_date(s.SIMDATE));
+  w.member("start_date", s.SIMDATS);
+  w.member("end_date", s.SIMDATE);
+  w.member("dt_hours", s.DT);
+  w.member("dtsave_hours", s.DTSAVE);
+  w.member("steps", s.NTS);
+  w.member("save_every_steps", s.NSAVE);
+  w.member("print_file", trimmed(s.PRFILE));
   w.key("results_base");
   const std::string print_name = trimmed(s.PRFILE);
   w.value(result_base_name(print_name.empty() ? s.config_name : print_name));
@@ -168,7 +161,8 @@ void write_grid(JsonWriter& w, const SimulationState& s, const Keywords& kw) {
   // Widths in the configuration's unit: the configured width for every cell,
   // or the cell-width file as read (once it has been read).
   std::vector<float> dx;
-  if (sized && !variable) dx.assign(static_cast<std::size_t>(n), static_cast<float>(kw.number("DX")));
+  if (sized && !variable)
+    dx.assign(static_cast<std::size_t>(n), static_cast<float>(kw.number("DX")));
   if (sized && variable && s.dx_read.size() == static_cast<std::size_t>(n) + 1)
     dx.assign(s.dx_read.begin() + 1, s.dx_read.end());
   // Boundaries and centres in double precision from the widths.
@@ -182,17 +176,15 @@ void write_grid(JsonWriter& w, const SimulationState& s, const Keywords& kw) {
 
   w.key("grid");
   w.begin_object();
-  w.key("nx");
-  w.value(n);
-  w.key("x0");
-  w.value(s.X0);
-  w.key("azimuth");
-  w.value(s.AZIMUTH);
-  w.key("variable");
-  w.value(variable);
+  w.member("nx", n);
+  w.member("x0", s.X0);
+  w.member("azimuth", s.AZIMUTH);
+  w.member("variable", variable);
   w.key("cell_width_file");
-  if (variable) w.value(trimmed(s.DXFILE));
-  else w.null();
+  if (variable)
+    w.value(trimmed(s.DXFILE));
+  else
+    w.null();
   w.key("dx");
   w.begin_array();
   for (float d : dx) w.value(d);
@@ -220,12 +212,9 @@ void write_grid(JsonWriter& w, const SimulationState& s, const Keywords& kw) {
       bn.push_back(north(x));
     }
     w.begin_object();
-    w.key("origin_x");
-    w.value(s.ORIGINX);
-    w.key("origin_y");
-    w.value(s.ORIGINY);
-    w.key("epsg");
-    w.value(s.EPSG);
+    w.member("origin_x", s.ORIGINX);
+    w.member("origin_y", s.ORIGINY);
+    w.member("epsg", s.EPSG);
     write_numbers(w, "centre_x", ce);
     write_numbers(w, "centre_y", cn);
     write_numbers(w, "boundary_x", be);
@@ -261,16 +250,22 @@ struct Member {
   const char* name;
   const char* keyword;
 };
+// Members named after the k-th values of the given keywords.
+void write_members(JsonWriter& w, const Keywords& kw, std::size_t k,
+                   std::initializer_list<Member> members) {
+  for (const Member& m : members) {
+    w.key(m.name);
+    kw.write(w, m.keyword, k);
+  }
+}
+
 void write_table(JsonWriter& w, const Keywords& kw, std::string_view name, int count,
                  std::initializer_list<Member> members) {
   w.key(name);
   w.begin_array();
   for (int k = 0; k < count; ++k) {
     w.begin_object();
-    for (const Member& m : members) {
-      w.key(m.name);
-      kw.write(w, m.keyword, static_cast<std::size_t>(k));
-    }
+    write_members(w, kw, static_cast<std::size_t>(k), members);
     w.end_object();
   }
   w.end_array();
@@ -283,24 +278,31 @@ void write_breakwaters(JsonWriter& w, const SimulationState& s, const Keywords& 
   for (int k = 0; k < n; ++k) {
     const auto i = static_cast<std::size_t>(k);
     w.begin_object();
-    for (const Member& m : {Member{"cell1", "DBI1"}, {"y1", "DBY1"}, {"depth1", "DBDEP1"},
-                            {"cell2", "DBI2"}, {"y2", "DBY2"}, {"depth2", "DBDEP2"}}) {
-      w.key(m.name);
-      kw.write(w, m.keyword, i);
-    }
+    write_members(w, kw, i,
+                  {{"cell1", "DBI1"},
+                   {"y1", "DBY1"},
+                   {"depth1", "DBDEP1"},
+                   {"cell2", "DBI2"},
+                   {"y2", "DBY2"},
+                   {"depth2", "DBDEP2"}});
     // Either the given coefficient or the computed transmission and its method.
     w.key("transmission");
-    if (s.KTRANS == 1) w.null();
-    else kw.write(w, "TRANDB", i);
+    if (s.KTRANS == 1)
+      w.null();
+    else
+      kw.write(w, "TRANDB", i);
     w.key("method");
-    if (s.KTRANS == 1) kw.write(w, "KTMETDB", i);
-    else w.null();
-    for (const Member& m : {Member{"crest_height", "HDB"}, {"crest_width", "BDB"},
-                            {"seaward_slope", "SSDB"}, {"shoreward_slope", "SHSDB"},
-                            {"stone_size", "D50DB"}, {"code", "PDB"}}) {
-      w.key(m.name);
-      kw.write(w, m.keyword, i);
-    }
+    if (s.KTRANS == 1)
+      kw.write(w, "KTMETDB", i);
+    else
+      w.null();
+    write_members(w, kw, i,
+                  {{"crest_height", "HDB"},
+                   {"crest_width", "BDB"},
+                   {"seaward_slope", "SSDB"},
+                   {"shoreward_slope", "SHSDB"},
+                   {"stone_size", "D50DB"},
+                   {"code", "PDB"}});
     w.end_object();
   }
   w.end_array();
@@ -313,17 +315,15 @@ void write_inlets(JsonWriter& w, const SimulationState& s, const Keywords& kw) {
   for (int k = 1; k <= n; ++k) {
     const auto i = static_cast<std::size_t>(k - 1);
     w.begin_object();
-    w.key("name");
-    w.value(s.inlet_named(k) != 0 ? trimmed(s.INLNAME(k)) : "Inlet" + std::to_string(k));
-    w.key("named");
-    w.value(s.inlet_named(k) != 0);
+    w.member("name", s.inlet_named(k) != 0 ? trimmed(s.INLNAME(k)) : "Inlet" + std::to_string(k));
+    w.member("named", s.inlet_named(k) != 0);
     w.key("first");
     kw.write(w, "IINLS", i);
     w.key("last");
     kw.write(w, "IINLE", i);
-    for (const char* key : {"IBYPL1", "IBYPL2", "IBYPR1", "IBYPR2", "VVSE", "VVSF", "VVSBL",
-                            "VVSBR", "VVSAL", "VVSAR", "VVSEQ", "VVSFQ", "VVSBQL", "VVSBQR",
-                            "VVSAQL", "VVSAQR", "YINLL", "YINLR", "JBCL", "JBCR"}) {
+    for (const char* key : {"IBYPL1", "IBYPL2", "IBYPR1", "IBYPR2", "VVSE",  "VVSF",   "VVSBL",
+                            "VVSBR",  "VVSAL",  "VVSAR",  "VVSEQ",  "VVSFQ", "VVSBQL", "VVSBQR",
+                            "VVSAQL", "VVSAQR", "YINLL",  "YINLR",  "JBCL",  "JBCR"}) {
       w.key(key);
       kw.write(w, key, i);
     }
@@ -333,14 +333,10 @@ void write_inlets(JsonWriter& w, const SimulationState& s, const Keywords& kw) {
       for (int slot = 2; slot <= s.NDRED(k); ++slot) {
         const auto& e = s.dredge_table[i][static_cast<std::size_t>(slot - 1)];
         w.begin_object();
-        w.key("code");
-        w.value(e.IMOR);
-        w.key("start");
-        w.value(e.IDREDS);
-        w.key("end");
-        w.value(e.IDREDE);
-        w.key("volume_per_step");
-        w.value(e.rate);
+        w.member("code", e.IMOR);
+        w.member("start", e.IDREDS);
+        w.member("end", e.IDREDE);
+        w.member("volume_per_step", e.rate);
         w.end_object();
       }
     }
@@ -361,10 +357,16 @@ void write_structures(JsonWriter& w, const SimulationState& s, const Keywords& k
   write_table(w, kw, "seawalls", table_count(s.NSW, kMaxSeawalls),
               {{"first", "ISWBEG"}, {"last", "ISWEND"}, {"y1", "SWY1"}, {"y2", "SWY2"}});
   write_table(w, kw, "fills", table_count(s.NBF, kMaxFills),
-              {{"start", "BFDATS"}, {"end", "BFDATE"}, {"first", "IBFS"}, {"last", "IBFE"},
+              {{"start", "BFDATS"},
+               {"end", "BFDATE"},
+               {"first", "IBFS"},
+               {"last", "IBFE"},
                {"advance", "YADD"}});
   write_table(w, kw, "bypass", table_count(s.NBP, kMaxBypass),
-              {{"start", "BPDATS"}, {"end", "BPDATE"}, {"first", "IBPS"}, {"last", "IBPE"},
+              {{"start", "BPDATS"},
+               {"end", "BPDATE"},
+               {"first", "IBPS"},
+               {"last", "IBPE"},
                {"rate", "QBP"}});
   write_inlets(w, s, kw);
   w.end_object();
@@ -376,14 +378,10 @@ void write_stations(JsonWriter& w, const SimulationState& s) {
   for (int i = 1; i <= s.NSTATIONS; ++i) {
     const auto k = static_cast<std::size_t>(i);
     w.begin_object();
-    w.key("cell");
-    w.value(s.WCELL(i));
-    w.key("depth");
-    w.value(k < s.station_depth_read.size() ? s.station_depth_read[k] : s.WMDEP(i));
-    w.key("events");
-    w.value(s.NWE);
-    w.key("file");
-    w.value(s.wave_file_name[k]);
+    w.member("cell", s.WCELL(i));
+    w.member("depth", k < s.station_depth_read.size() ? s.station_depth_read[k] : s.WMDEP(i));
+    w.member("events", s.NWE);
+    w.member("file", s.wave_file_name[k]);
     w.end_object();
   }
   w.end_array();
@@ -392,12 +390,9 @@ void write_stations(JsonWriter& w, const SimulationState& s) {
     w.null();
   } else {
     w.begin_object();
-    w.key("file");
-    w.value(s.WLFILE);
-    w.key("records");
-    w.value(s.NWL);
-    w.key("dt_hours");
-    w.value(s.DTWL);
+    w.member("file", s.WLFILE);
+    w.member("records", s.NWL);
+    w.member("dt_hours", s.DTWL);
     w.key("read");  // only a run that computes breakwater transmission reads it
     w.value(s.KTRANS == 1);
     w.end_object();
@@ -432,24 +427,20 @@ std::string setup_text(const SimulationState& s, std::string_view error) {
   const Keywords kw(s);
   JsonWriter w;
   w.begin_object();
-  w.key("layout");
-  w.value(kSetupLayout);
+  w.member("layout", kSetupLayout);
   w.key("program");
   w.begin_object();
-  w.key("name");
-  w.value("lotrema");
-  w.key("version");
-  w.value(kProgramVersion);
+  w.member("name", "lotrema");
+  w.member("version", kProgramVersion);
   w.end_object();
-  w.key("mode");
-  w.value(s.check_only ? "check" : "run");
+  w.member("mode", s.check_only ? "check" : "run");
   w.key("error");
-  if (error.empty()) w.null();
-  else w.value(error);
-  w.key("title");
-  w.value(trimmed(s.TITLE));
-  w.key("configuration");
-  w.value(s.config_name);
+  if (error.empty())
+    w.null();
+  else
+    w.value(error);
+  w.member("title", trimmed(s.TITLE));
+  w.member("configuration", s.config_name);
   write_files(w, s);
   write_units(w, s);
   write_run(w, s);

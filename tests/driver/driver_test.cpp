@@ -36,8 +36,8 @@ TEST(CommandLine, VersionHelpAndCheckOptions) {
 
   const auto help = run_lotrema(dir.path(), {"--help"});
   EXPECT_EQ(help.status, kExitOk);
-  for (const char* part : {"Usage: lotrema CONFIGURATION-FILE", "--check", "Exit status",
-                           "docs/guide.md", "setup"})
+  for (const char* part :
+       {"Usage: lotrema CONFIGURATION-FILE", "--check", "Exit status", "docs/guide.md", "setup"})
     EXPECT_NE(help.output.find(part), std::string::npos) << part;
 
   // Options out of place are refused as any other wrong command line.

@@ -19,10 +19,6 @@ FEET = 0.3048  # metres per foot
 YARD = 0.9144  # metres per yard
 
 
-class ConfigError(ValueError):
-    """A value the program would refuse, or a file that is not a configuration."""
-
-
 # ---------------------------------------------------------------------------
 # Numbers and value forms
 # ---------------------------------------------------------------------------
