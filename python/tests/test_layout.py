@@ -1,6 +1,7 @@
 """The package is laid out by job, each part importing only downward:
-io at the bottom, then plots, export and sweeps beside each other, and the
-command lines (cli) on top, imported by nothing in the package."""
+io at the bottom, then plots, export and sweeps beside each other, preparing
+inputs above them, and the command lines (cli) on top, imported by nothing in
+the package."""
 
 import ast
 from pathlib import Path
@@ -12,7 +13,8 @@ ALLOWED = {
     "plots": {"io"},
     "export": {"io"},
     "sweeps": {"io"},
-    "cli": {"io", "plots", "export", "sweeps"},
+    "prepare": {"io", "plots", "sweeps"},
+    "cli": {"io", "plots", "export", "sweeps", "prepare"},
 }
 
 
