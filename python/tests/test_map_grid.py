@@ -118,11 +118,13 @@ def test_round_trip_through_a_calm_run(program, tmp_path, source):
 
         built = run_grid(cfg)
         assert built["map"]["epsg"] == 32631 and len(built["x_boundary"]) == built["nx"] + 1
-        marked = {**built, "x0": 12.5}
-        (tmp_path / "out" / "site.setup.json").write_text(json.dumps(
-            {"layout": 1, "units": {"length": "m", "length_to_m": 1.0}, "grid": marked}))
+        setup_file = tmp_path / "out" / "site.setup.json"
+        original = setup_file.read_text()
+        marked = json.loads(original)
+        marked["grid"]["x0"] = 12.5
+        setup_file.write_text(json.dumps(marked))
         assert run_grid(cfg)["x0"] == 12.5
-        (tmp_path / "out" / "site.setup.json").unlink()
+        setup_file.write_text(original)
         # The model against the observations, drawn.
         from lotrema.cli.plot_export import plot_main
 

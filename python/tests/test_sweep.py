@@ -268,8 +268,8 @@ def expected_values(config, cells, boundaries):
 @pytest.fixture(scope="module")
 def ran_sweep(program, tmp_path_factory):
     """A sweep of 4 designs (two named scenarios x two groin lengths), one of
-    them broken (a transport coefficient that passes the check but makes the
-    run diverge), run through GNU parallel."""
+    them broken (a grain size that passes the check but makes the run
+    diverge), run through GNU parallel."""
     if shutil.which("parallel") is None:
         pytest.skip("GNU parallel is not installed (apt-get install parallel)")
     root = tmp_path_factory.mktemp("sweep")
@@ -278,7 +278,7 @@ def ran_sweep(program, tmp_path_factory):
 [scenarios.k1low]
 K1 = 0.4
 [scenarios.broken]
-K1 = 1e38
+D50 = 1e-30
 HAMP = 10.0
 [vary]
 "YNDG[*]" = [112.0, 130.0]
@@ -368,11 +368,11 @@ def test_second_run_reruns_only_what_failed(ran_sweep):
     folder = root / "sweep"
     done_run = folder / "runs" / "k1low_YNDG-112.0"
     before = {p.name: p.stat().st_mtime_ns for p in done_run.iterdir() if p.is_file()}
-    # Mend the broken scenarios: sound coefficients in their configurations.
+    # Mend the broken scenarios: a sound grain size in their configurations.
     for name in ("broken_YNDG-112.0", "broken_YNDG-130.0"):
         config = folder / "runs" / name / "case.cfg"
         lines = config.read_text().splitlines()
-        mended = ["K1: 0.5" if l.startswith("K1:") else l for l in lines
+        mended = [l for l in lines if not l.startswith("D50:")
                   if not l.startswith("HAMP:")]
         config.write_text("\n".join(mended) + "\n")
     again = sweep_cli("run", folder)

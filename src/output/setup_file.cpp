@@ -88,6 +88,7 @@ void write_files(JsonWriter& w, const SimulationState& s) {
     files.push_back(
         {"wave_station_" + std::to_string(i), s.wave_file_name[static_cast<std::size_t>(i)]});
   if (!s.WLFILE.empty()) files.push_back({"water_levels", s.WLFILE});
+  if (!s.SEALEVELFILE.empty()) files.push_back({"sea_level", s.SEALEVELFILE});
 
   w.key("files");
   w.begin_array();
@@ -399,6 +400,58 @@ void write_stations(JsonWriter& w, const SimulationState& s) {
   }
 }
 
+// The terms that move the shoreline besides the longshore transport: which
+// are on, the slope the sea-level term uses, and the cell ranges with values
+// of their own (lengths in the run's unit).
+void write_profile_terms(JsonWriter& w, const SimulationState& s) {
+  const double lf = s.length_factor;
+  w.key("profile_terms");
+  w.begin_object();
+  w.member("cross_shore", s.CROSSSHORE == 1);
+  w.key("sea_level");
+  if (s.sea_level_file)
+    w.value("file");
+  else if (s.sea_level_rate)
+    w.value("rate");
+  else
+    w.null();
+  w.key("bruun_slope");
+  if (s.sea_level_file || s.sea_level_rate)
+    w.value(s.bruun_slope);
+  else
+    w.null();
+  w.member("trend", s.trend_on);
+  w.key("cross_shore_ranges");
+  w.begin_array();
+  for (int k = 1; k <= s.NEQR; ++k) {
+    w.begin_object();
+    w.member("first", s.EQR_FIRST(k));
+    w.member("last", s.EQR_LAST(k));
+    w.member("slope", s.EQR_SLOPE(k));
+    w.member("offset", s.EQR_OFFSET(k));
+    w.member("accretion", s.EQR_ACCRETION(k));
+    w.member("erosion", s.EQR_EROSION(k));
+    w.key("initial");
+    if (s.EQR_HAS_INITIAL(k) != 0)
+      w.value(static_cast<double>(s.EQR_INITIAL(k)) / lf);
+    else
+      w.null();
+    w.end_object();
+  }
+  w.end_array();
+  w.key("trend_ranges");
+  w.begin_array();
+  for (int k = 1; k <= s.NTRR; ++k) {
+    w.begin_object();
+    w.member("first", s.TRR_FIRST(k));
+    w.member("last", s.TRR_LAST(k));
+    w.member("rate_per_year", static_cast<double>(s.TRR_RATE(k)) / lf);
+    w.end_object();
+  }
+  w.end_array();
+  w.end_object();
+}
+
 void write_keywords(JsonWriter& w, const SimulationState& s) {
   w.key("keywords");
   w.begin_object();
@@ -448,6 +501,7 @@ std::string setup_text(const SimulationState& s, std::string_view error) {
   write_ends(w, kw);
   write_structures(w, s, kw);
   write_stations(w, s);
+  write_profile_terms(w, s);
   write_keywords(w, s);
   w.end_object();
   return w.text();
