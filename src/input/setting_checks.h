@@ -19,9 +19,12 @@ namespace lotrema {
 void check_table_columns(SimulationState& s);
 
 // Settings in their physical range (DX, GAMMA, K1, K2, DCLOS, the station
-// depths, the groin permeabilities) and every real setting and table value a
-// finite number after its conversion to metres. Run after the conversions of
-// the input checks.
+// depths, the groin permeabilities), every real setting and table value a
+// finite number after its conversion to metres, the values whose results
+// would overflow the output fields within a plausible range (K1, K2,
+// BERMHT, YADD, QBP, the inlet volumes, DREDV and DRDAY), and the dredging
+// windows (refused when they end before they start, a warning when they lie
+// outside the run). Run after the conversions of the input checks.
 void check_settings(SimulationState& s);
 
 // The cell positions X0 + DX(1) + ... + DX(i), formed in 32-bit reals as the

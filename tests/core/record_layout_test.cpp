@@ -284,6 +284,21 @@ TEST(RecordLayoutTest, WriteRecordWritesTheFormattedLines) {
   EXPECT_EQ(os.str(), " AB      12\n AB      12\n AB      12\n");
 }
 
+TEST(RecordLayoutTest, CountsTheFieldsShownAsAsterisks) {
+  // 1e7 needs 9 columns in F7.0, 123456789 10 in I8; the literal stars of a
+  // heading are no overflow.
+  const RecordLayout layout("(' ***',3F7.0,I8)");
+  RecordValues v;
+  v.add(999999.0).add(1.0e7).add(-1.0e6).add(123456789);
+  std::string out;
+  EXPECT_EQ(layout.format(v, out), 3);
+  EXPECT_EQ(out, " ***999999." + std::string(7 + 7 + 8, '*') + "\n");
+  RecordValues fits;
+  fits.add(1.0).add(2.0).add(3.0).add(4);
+  std::ostringstream os;
+  EXPECT_EQ(write_record(os, layout, fits), 0);
+}
+
 TEST(RecordLayoutTest, ItemsThatDoNotSuitTheirDescriptorThrow) {
   const struct {
     const char* layout;
