@@ -32,17 +32,25 @@ constexpr double kHoursPerYear = 24.0 * 365.25;
 
 }  // namespace
 
+namespace {
+
+// The movement ds of a cell at y, cut where it would take the shoreline behind
+// the seawall line (floor) or beyond a breakwater line (limit); a cell already
+// beyond one of them does not move further that way. Without branches, so
+// that the loops over the cells run in vector registers.
+inline double limited(double ds, double y, double floor, double limit) {
+  const double down = floor - y < 0.0 ? floor - y : 0.0;  // the largest retreat allowed
+  const double up = limit - y > 0.0 ? limit - y : 0.0;    // the largest advance allowed
+  ds = ds < down ? down : ds;
+  return ds > up ? up : ds;
+}
+
+}  // namespace
+
 double move_cell(SimulationState& s, int j, double ds) {
   if (s.INLCELL(j) != 0) return 0.0;
-  const double y = s.Y(j);
-  if (ds < 0.0) {
-    const double floor = s.YSW(j);
-    if (y + ds < floor) ds = std::min(0.0, floor - y);
-  } else if (ds > 0.0) {
-    const double limit = s.YBW(j);
-    if (y + ds > limit) ds = std::max(0.0, limit - y);
-  }
-  s.Y(j) = y + ds;
+  ds = limited(ds, s.Y(j), s.YSW(j), s.YBW(j));
+  s.Y(j) = s.Y(j) + ds;
   return ds;
 }
 
@@ -88,26 +96,41 @@ double sea_level_at(SimulationState& s, double hours) {
 void equilibrium_step(SimulationState& s) {
   const int n = s.N;
   const double dt = s.DT;
+  // The decay factor of a cell changes only with the waves (or the side),
+  // which stay the same over the steps of one wave record: the first pass
+  // marks the cells whose factor must be formed anew (factor -1), the second
+  // forms them, the third moves every cell. The first and last run in vector
+  // registers.
   for (int j = 1; j <= n; ++j) {
     const float h = 0.5f * (s.HRF(j) + s.HRF(j + 1));
     const float e = h * h;
-    const double a = s.XSA(j);
-    const double b = s.XSB(j);
-    const double sold = s.XSS(j);
-    const double seq = (static_cast<double>(e) - b) / a;
     // Above the equilibrium energy of the present position the beach erodes.
-    const int side = static_cast<double>(e) > a * sold + b ? 1 : 0;
-    // The decay factor only changes with the waves (or the side), which stay
-    // the same over the steps of one wave record.
-    if (e != s.xs_memo_energy(j) || side != s.xs_memo_side(j)) {
-      const double c = side != 0 ? s.XSCM(j) : s.XSCP(j);
-      const double rate = c * std::sqrt(static_cast<double>(e)) * (-a);  // 1/h
-      s.xs_memo_factor(j) = std::exp(-rate * dt);
-      s.xs_memo_energy(j) = e;
-      s.xs_memo_side(j) = side;
-    }
-    const double snew = seq + (sold - seq) * s.xs_memo_factor(j);
-    s.XSS(j) = sold + move_cell(s, j, snew - sold);
+    const double eeq = static_cast<double>(s.XSA(j)) * s.XSS(j) + s.XSB(j);
+    const int side = static_cast<double>(e) > eeq ? 1 : 0;
+    const bool stale = (e != s.xs_memo_energy(j)) | (side != s.xs_memo_side(j));
+    s.xs_memo_factor(j) = stale ? -1.0 : s.xs_memo_factor(j);
+    s.xs_memo_energy(j) = e;
+    s.xs_memo_side(j) = side;
+  }
+  for (int j = 1; j <= n; ++j) {
+    if (s.xs_memo_factor(j) >= 0.0) continue;
+    const double c = s.xs_memo_side(j) != 0 ? s.XSCM(j) : s.XSCP(j);
+    const double e = s.xs_memo_energy(j);
+    const double rate = c * std::sqrt(e) * (-static_cast<double>(s.XSA(j)));  // 1/h
+    s.xs_memo_factor(j) = std::exp(-rate * dt);
+  }
+  // S moves along the exact solution towards S_eq = (E - b) / a; the
+  // shoreline with it, within the seawall and breakwater lines (inlet cells
+  // stay).
+  for (int j = 1; j <= n; ++j) {
+    const double sold = s.XSS(j);
+    const double seq =
+        (static_cast<double>(s.xs_memo_energy(j)) - s.XSB(j)) / static_cast<double>(s.XSA(j));
+    double ds = (seq + (sold - seq) * s.xs_memo_factor(j)) - sold;
+    ds = limited(ds, s.Y(j), s.YSW(j), s.YBW(j));
+    ds = s.INLCELL(j) != 0 ? 0.0 : ds;
+    s.Y(j) = s.Y(j) + ds;
+    s.XSS(j) = sold + ds;
   }
 }
 
