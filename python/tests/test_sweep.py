@@ -372,7 +372,7 @@ def test_second_run_reruns_only_what_failed(ran_sweep):
     for name in ("broken_YNDG-112.0", "broken_YNDG-130.0"):
         config = folder / "runs" / name / "case.cfg"
         lines = config.read_text().splitlines()
-        mended = [l for l in lines if not l.startswith("D50:")
+        mended = ["D50: 0.3" if l.startswith("D50:") else l for l in lines
                   if not l.startswith("HAMP:")]
         config.write_text("\n".join(mended) + "\n")
     again = sweep_cli("run", folder)
