@@ -188,6 +188,12 @@ int offset_beyond_breakwater(int side, float d, float e, float tan_theta, float 
 
 namespace {
 
+// q^0.33 of the correction; a power of 1 is 1 exactly, without the library
+// call (the share is held at the length far from the breakwater).
+inline float cube_root_like(float q) {
+  return q == 1.0f ? 1.0f : std::pow(q, 0.33f);
+}
+
 // The coefficient of a tip near a finite breakwater: the ray of the tip meets
 // the breaker line at an offset from the breaking point; towards the
 // breakwater's other end (the offset a fraction q of the breakwater's length)
@@ -206,14 +212,14 @@ float finite_length_correction(const Side& sd, const KdgodaResult& r, float k, f
     q = std::clamp(q, -1.0f, 1.0f);
   }
   if (q > 0.0f) {
-    const float g = 1.0f - 2.0f * q + std::pow(q, 0.33f);
+    const float g = 1.0f - 2.0f * q + cube_root_like(q);
     const float arg = 1.0f - g * g * (1.0f - k * k);
     if (arg >= 0.0f) {
       const float raised = std::sqrt(arg);
       if (raised > k) k = raised;
     }
   } else if (q < 0.0f) {
-    const float g = 1.0f + 2.0f * q + std::pow(-q, 0.33f);
+    const float g = 1.0f + 2.0f * q + cube_root_like(-q);
     if (g < 1.0f) k = k * g;
   }
   return k;
@@ -251,7 +257,8 @@ bool coefficient_at(SimulationState& s, const Side& sd, int i) {
     first.phi = w.first_phi(i);
     first.iterations = 1;
     first.converged = w.first_settled(i) != 0;
-    r = kdgoda_resume(sd.kd, (*sd.D)(i), w.YS(i), first);
+    // Two thirds of the boundaries settle at the first iteration.
+    r = first.converged ? first : kdgoda_resume(sd.kd, (*sd.D)(i), w.YS(i), first);
     if (!r.converged) {
       report_no_convergence(s);
       return false;
