@@ -202,4 +202,80 @@ inline std::string write_bench_case(const std::filesystem::path& dir,
   return (dir / (name + ".cfg")).string();
 }
 
+// The calibration shape: a pocket beach of 48 cells of 25 m between two
+// headlands (pinned ends), one wave station in 10 m of water with hourly waves
+// for 20 years, two non-diffracting groins, a short seawall, DT 0.25 h: about
+// 700 000 steps of 49 boundaries, where the cost of a step and of starting the
+// run, not of a cell, decides. Written as pocket.cfg (print file pocket.prt);
+// end_date shortens the run (0: the whole 20 years).
+inline constexpr int kPocketCells = 48;
+inline constexpr int kPocketStartYear = 2001;
+inline constexpr int kPocketYears = 20;
+
+inline double pocket_shoreline(int i) {
+  // A bay bowl: the middle lies back from the headlands, with a little wobble.
+  const double x = (i - 0.5) / kPocketCells;
+  return 60.0 + 30.0 * std::sin(M_PI * x) + 2.0 * std::sin(7.0 * M_PI * x);
+}
+
+inline int pocket_records() {
+  int days = 0;
+  for (int y = kPocketStartYear; y < kPocketStartYear + kPocketYears; ++y)
+    days += (y % 4 == 0) ? 366 : 365;
+  return days * 24;
+}
+
+// Hourly waves: a seasonal cycle of height, period and direction, storms of
+// 6 to 30 hours, and a random spread of the angle about shore-normal.
+inline void write_pocket_waves(const std::filesystem::path& file) {
+  std::FILE* f = std::fopen(file.string().c_str(), "w");
+  Lcg rng(4711);
+  int storm_left = 0;
+  int n = 0;
+  for (int y = kPocketStartYear; y < kPocketStartYear + kPocketYears; ++y)
+    for (int m = 1; m <= 12; ++m)
+      for (int d = 1; d <= days_in_month(y, m); ++d, ++n) {
+        const double season = std::cos(2.0 * M_PI * (n - 15) / 365.25);
+        for (int hour = 0; hour < 24; ++hour) {
+          if (storm_left == 0 && rng.uniform() < 0.002) storm_left = 6 + int(24 * rng.uniform());
+          const double storm = storm_left > 0 ? 1.0 : 0.0;
+          if (storm_left > 0) --storm_left;
+          const double h = 0.6 + 0.3 * season + 1.4 * storm + 0.3 * rng.uniform();
+          const double t = 6.0 + 1.5 * season + 3.0 * storm + 1.0 * rng.uniform();
+          const double z = 4.0 + 8.0 * season - 6.0 * storm + 20.0 * (rng.uniform() - 0.5);
+          std::fprintf(f, "%04d%02d%02d %04d %6.2f %6.2f %7.1f\n", y, m, d, hour * 100, h, t, z);
+        }
+      }
+  std::fclose(f);
+}
+
+inline std::string write_pocket_case(const std::filesystem::path& dir, int end_date = 0) {
+  std::filesystem::create_directories(dir);
+  {
+    std::ofstream f(dir / "pocket_shoreline.dat");
+    f << "Initial shoreline\npocket beach\nmetres\n10 values per line\n";
+    char buf[32];
+    for (int i = 1; i <= kPocketCells; ++i) {
+      std::snprintf(buf, sizeof buf, "%9.2f", pocket_shoreline(i));
+      f << buf << (i % 10 == 0 || i == kPocketCells ? "\n" : " ");
+    }
+  }
+  write_pocket_waves(dir / "pocket_waves.dat");
+  std::ofstream c(dir / "pocket.cfg");
+  c << "LOTREMA:\nTITLE: Pocket beach of 1.2 km, calibration shape\n"
+    << "PRFILE: pocket.prt\nINIFILE: pocket_shoreline.dat\n"
+    << "WAVEID: 24, 10.0, " << pocket_records() << ", pocket_waves.dat\n"
+    << "LOTUNITS: (m)\nWAVUNITS: (m)\nX0: 0.0\nAZIMUTH: 180.0\n"
+    << "NX: " << kPocketCells << "\nDX: 25.0\n"
+    << "SIMDATS: " << kPocketStartYear << "0101\nSIMDATE: "
+    << (end_date > 0 ? end_date : (kPocketStartYear + kPocketYears) * 10000 + 101) << "\n"
+    << "DT: 0.25\nDTSAVE: 720.0\nPRWARN: F\nISMOOTH: 5\nIREG: 0\n"
+    << "K1: 0.5\nK2: 0.25\nD50: 0.3\nBERMHT: 1.5\nDCLOS: 6.0\nLBCTYPE: 0\nRBCTYPE: 0\n";
+  for (int cell : {12, 37}) {
+    c << "IXNDG: " << cell << "\nYNDG: " << pocket_shoreline(cell) + 40.0 << "\nPNDG: 0.1\n";
+  }
+  c << "ISWBEG: 22\nISWEND: 27\nSWY1: 70.0\nSWY2: 70.0\n";
+  return (dir / "pocket.cfg").string();
+}
+
 }  // namespace lotrema::bench

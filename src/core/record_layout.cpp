@@ -1,6 +1,7 @@
 #include "core/record_layout.h"
 
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -277,10 +278,24 @@ bool put_non_finite(LineWriter& lw, double v, int w) {
   return false;
 }
 
+// The conversions below use std::to_chars, which writes exactly the characters
+// printf writes for the same conversion in the C locale (the shortest-path
+// algorithms round the exact binary value, as printf does), without parsing a
+// format and without the locale: it is most of the cost of the result files.
 void put_int(LineWriter& lw, long long v, int w) {
   char buf[32];
-  const int n = std::snprintf(buf, sizeof buf, "%lld", v);
-  lw.right(std::string_view(buf, static_cast<std::size_t>(n)), w);
+  const auto r = std::to_chars(buf, buf + sizeof buf, v);
+  lw.right(std::string_view(buf, static_cast<std::size_t>(r.ptr - buf)), w);
+}
+
+// printf's "%.*f" (fixed) or "%.*e" (scientific) of a into buf; the length, or
+// -1 when it does not fit.
+int print_real(char* buf, int size, double a, std::chars_format form, int precision) {
+  // One place is kept for the terminating zero that printf would write.
+  const auto r = std::to_chars(buf, buf + size - 1, a, form, precision);
+  if (r.ec != std::errc()) return -1;
+  *r.ptr = '\0';
+  return static_cast<int>(r.ptr - buf);
 }
 
 // Fw.d under scale factor k: the value times 10^k with d decimals.
@@ -296,10 +311,11 @@ void put_fixed(LineWriter& lw, double v, int w, int d, int k) {
   // d+k decimals keeps the scaling exact.
   char buf[kBufferSize];
   const int shift = d + k;
-  int n = shift >= 0 ? std::snprintf(buf, sizeof buf, "%.*f", shift, a)
+  int n = shift >= 0 ? print_real(buf, kBufferSize, a, std::chars_format::fixed, shift)
                      // Rounding to tens or coarser only arises with a large
                      // negative scale factor; the product is close enough there.
-                     : std::snprintf(buf, sizeof buf, "%.0f", a * std::pow(10.0, shift));
+                     : print_real(buf, kBufferSize, a * std::pow(10.0, shift),
+                                  std::chars_format::fixed, 0);
   if (n < 0 || n >= kBufferSize) return lw.stars(w);  // far wider than any field
   int nd = 0;
   for (int i = 0; i < n; ++i) {
@@ -341,7 +357,7 @@ void put_exp(LineWriter& lw, double v, int w, int d, int k) {
   const double a = std::fabs(v);
 
   char buf[kBufferSize];
-  const int n = std::snprintf(buf, sizeof buf, "%.*e", digits - 1, a);
+  const int n = print_real(buf, kBufferSize, a, std::chars_format::scientific, digits - 1);
   if (n < 0 || n >= kBufferSize) return lw.stars(w);
   // buf is "D.DDDDe+XX" (no point when one digit): gather the digits in place
   // and read the exponent.

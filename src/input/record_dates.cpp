@@ -21,6 +21,16 @@ std::string date_and_time_text(int date, int time) {
 
 void add_record_step(const SimulationState& s, int date, int time, int minutes, int& next_date,
                      int& next_time) {
+  // Within the day only the clock moves: the calendar below would give the
+  // same date back.
+  if (date > 0 && minutes >= 0 && time >= 0) {
+    const long long within = (time / 100) * 60LL + time % 100 + minutes;
+    if (within < 24 * 60) {
+      next_date = date;
+      next_time = static_cast<int>((within / 60) * 100 + within % 60);
+      return;
+    }
+  }
   const DateParts d = split_date(date);
   long long year = d.year, month = d.month, day = d.day;
   long long total = (time / 100) * 60LL + time % 100 + minutes;

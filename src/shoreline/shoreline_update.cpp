@@ -238,6 +238,9 @@ float stability_parameter(const SimulationState& s) {
       const float z = s.ZBD(b);
       const bool same_sign = (dh > 0.0f && z > 0.0f) || (dh < 0.0f && z < 0.0f);
       if (!same_sign && std::fabs(z) <= 3.14f) continue;
+      // |sin z| never exceeds |z|, and rounding keeps the order: a product
+      // whose bound |dh| |z| does not exceed p cannot exceed it either.
+      if (!(std::fabs(dh) * std::fabs(z) > p)) continue;
       const float product = dh * std::sin(z);
       if (product > p) {
         p = product;

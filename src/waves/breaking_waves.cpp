@@ -7,7 +7,9 @@
 #include "waves/breaking_waves.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 
@@ -100,7 +102,42 @@ BrkdirResult BRKDIR(const SimulationState& s, float k, float H, float T, float t
 
 void prepare_reference_waves(SimulationState& s) {
   const int nb = s.N + 1;
-  linwav_batch(s.TRF.data(), s.DRF.data(), nb, s.CGRF.data(), s.NRF.data(), s.KRF.data());
+  // LINWAV is a function of the period and the depth alone. Neighbouring
+  // boundaries often share both to the bit (every boundary beyond the outer
+  // stations, all of them with a single station): only the first boundary of
+  // each such run goes through the batch, the others copy its results.
+  constexpr int kBlock = 256;
+  for (int first = 1; first <= nb; first += kBlock) {
+    const int count = std::min(kBlock, nb - first + 1);
+    bool same[kBlock];
+    float period[kBlock] = {}, depth[kBlock] = {}, cg[kBlock], ratio[kBlock], k[kBlock];
+    int m = 0;
+    for (int j = 0; j < count; ++j) {
+      const int i = first + j;
+      same[j] =
+          i > 1 &&
+          std::bit_cast<std::uint32_t>(s.TRF(i)) == std::bit_cast<std::uint32_t>(s.TRF(i - 1)) &&
+          std::bit_cast<std::uint32_t>(s.DRF(i)) == std::bit_cast<std::uint32_t>(s.DRF(i - 1));
+      if (same[j]) continue;
+      period[m] = s.TRF(i);
+      depth[m] = s.DRF(i);
+      ++m;
+    }
+    linwav_batch(period, depth, m, cg, ratio, k);
+    for (int j = 0, r = 0; j < count; ++j) {
+      const int i = first + j;
+      if (same[j]) {
+        s.CGRF(i) = s.CGRF(i - 1);
+        s.NRF(i) = s.NRF(i - 1);
+        s.KRF(i) = s.KRF(i - 1);
+      } else {
+        s.CGRF(i) = cg[r];
+        s.NRF(i) = ratio[r];
+        s.KRF(i) = k[r];
+        ++r;
+      }
+    }
+  }
   for (int i = 1; i <= nb; ++i) {
     if (s.TRF(i) > 0.0f) {
       s.CRF(i) = phase_celerity(s.PI, s.TRF(i), s.KRF(i));

@@ -162,25 +162,64 @@ Side make_side(SimulationState& s, const Pass& p, int side) {
   return sd;
 }
 
+}  // namespace
+
+int offset_beyond_breakwater(int side, float d, float e, float tan_theta, float length) {
+  // tan(atan(x)) differs from x by the rounding of the arc tangent, magnified
+  // by 1 + x^2, and by the rounding of the tangent: together well below
+  // 1e-6 (1 + x^2) for |x| up to 1000, where the bound is taken. The offset is
+  // then known to lie beyond the length by more than the roundings of the
+  // product and the quotient can take back.
+  if (!(length > 0.0f) || !(e > 0.0f)) return 0;
+  const double x = static_cast<double>(d / e);  // the argument of the arc tangent
+  if (!(std::fabs(x) <= 1000.0)) return 0;
+  const double tolerance = 1e-6 * (1.0 + x * x);
+  const double t = static_cast<double>(tan_theta);
+  const double ee = static_cast<double>(e);
+  // The offset o = (tan phi - tan theta) E on the left tip's side, the mirror
+  // on the right; its bounds.
+  const double low = side == 1 ? (x - tolerance - t) * ee : (t - x - tolerance) * ee;
+  const double high = side == 1 ? (x + tolerance - t) * ee : (t - x + tolerance) * ee;
+  const double margin = static_cast<double>(length) * (1.0 + 1e-4);
+  if (low >= margin) return 1;
+  if (high <= -margin) return -1;
+  return 0;
+}
+
+namespace {
+
+// q^0.33 of the correction; a power of 1 is 1 exactly, without the library
+// call (the share is held at the length far from the breakwater).
+inline float cube_root_like(float q) {
+  return q == 1.0f ? 1.0f : std::pow(q, 0.33f);
+}
+
 // The coefficient of a tip near a finite breakwater: the ray of the tip meets
 // the breaker line at an offset from the breaking point; towards the
 // breakwater's other end (the offset a fraction q of the breakwater's length)
 // the shadow of this tip overlaps the one of the other tip.
-// phi and E are those of the last iteration of the coefficient.
-float finite_length_correction(const Side& sd, const KdgodaResult& r, float k) {
-  const float tan_phi = std::tan(r.phi);
-  const float o = sd.side == 1 ? (tan_phi - sd.tan_theta) * r.e : (sd.tan_theta - tan_phi) * r.e;
-  float q = sd.bw_length > 0.0f ? o / sd.bw_length : 0.0f;
-  q = std::clamp(q, -1.0f, 1.0f);
+// phi and E are those of the last iteration of the coefficient (E > 0, so phi
+// is the arc tangent of d/E), d the alongshore distance from the tip.
+float finite_length_correction(const Side& sd, const KdgodaResult& r, float k, float d) {
+  float q;
+  const int beyond = offset_beyond_breakwater(sd.side, d, r.e, sd.tan_theta, sd.bw_length);
+  if (beyond != 0) {
+    q = static_cast<float>(beyond);  // the value the clamp below gives
+  } else {
+    const float tan_phi = std::tan(r.phi);
+    const float o = sd.side == 1 ? (tan_phi - sd.tan_theta) * r.e : (sd.tan_theta - tan_phi) * r.e;
+    q = sd.bw_length > 0.0f ? o / sd.bw_length : 0.0f;
+    q = std::clamp(q, -1.0f, 1.0f);
+  }
   if (q > 0.0f) {
-    const float g = 1.0f - 2.0f * q + std::pow(q, 0.33f);
+    const float g = 1.0f - 2.0f * q + cube_root_like(q);
     const float arg = 1.0f - g * g * (1.0f - k * k);
     if (arg >= 0.0f) {
       const float raised = std::sqrt(arg);
       if (raised > k) k = raised;
     }
   } else if (q < 0.0f) {
-    const float g = 1.0f + 2.0f * q + std::pow(-q, 0.33f);
+    const float g = 1.0f + 2.0f * q + cube_root_like(-q);
     if (g < 1.0f) k = k * g;
   }
   return k;
@@ -225,7 +264,8 @@ bool coefficient_at(SimulationState& s, const Side& sd, int i) {
       first.phi = w.first_phi(i);
       first.iterations = 1;
       first.converged = w.first_settled(i) != 0;
-      r = kdgoda_resume(sd.kd, (*sd.D)(i), w.YS(i), first);
+      // Two thirds of the boundaries settle at the first iteration.
+      r = first.converged ? first : kdgoda_resume(sd.kd, (*sd.D)(i), w.YS(i), first);
     } else {
       r = KDGODA(kd, (*sd.D)(i), w.YS(i));
     }
@@ -251,7 +291,7 @@ bool coefficient_at(SimulationState& s, const Side& sd, int i) {
     k = (1.0f - ratio) + k * ratio;
     (*sd.W)(i) = ratio;
   }
-  if (sd.iterates && sd.finite && r.e > 0.0f) k = finite_length_correction(sd, r, k);
+  if (sd.iterates && sd.finite && r.e > 0.0f) k = finite_length_correction(sd, r, k, (*sd.D)(i));
   K(i) = k;
   return true;
 }
