@@ -36,9 +36,10 @@ def test_sweep_on_slurm_job_arrays(cluster, tmp_path):
     path = write_sweep(tmp_path, """base = "base/case.cfg"
 [vary]
 "YNDG[*]" = [112.0, 130.0]
-NX = [12, 40]
+K1 = [0.4, 1e38]
+HAMP = [1.0, 10.0]
 [scenarios.a]
-K1 = 0.4
+THETAAMP = 1.0
 [slurm]
 time = "00:10:00"
 memory = "200M"
@@ -47,10 +48,10 @@ memory = "200M"
     folder = tmp_path / "sweep"
     first = sweep_cli("run", folder, "--engine", "slurm", "-j", "2", "--wait", "240",
                       timeout=300)
-    # The second design has 40 cells for a shoreline of 12: it fails.
+    # The second design's transport coefficient and waves make the run diverge: it fails.
     assert first.returncode == 1, first.stdout + first.stderr
     assert "2 scenarios: 1 done, 1 failed" in first.stdout
-    assert "ERROR: INITIAL SHORELINE FILE CONTAINS TOO FEW VALUES" in first.stdout
+    assert "NOT A FINITE NUMBER" in first.stdout
     scripts = sorted((folder / "slurm").glob("array-*.sh"))
     assert len(scripts) == 1
     script = scripts[0].read_text()
@@ -59,14 +60,14 @@ memory = "200M"
         assert line in script.splitlines(), line
     job = (folder / "slurm" / "jobs.txt").read_text().split()[0]
     out = (folder / "logs" / f"slurm-{job}_0.out").read_text()
-    assert out.startswith("a_YNDG-112.0_NX-12: done")
-    info = (folder / "runs" / "a_YNDG-112.0_NX-12" / "run-info.txt").read_text()
+    assert out.startswith("a_YNDG-112.0_K1-0.4_HAMP-1.0: done")
+    info = (folder / "runs" / "a_YNDG-112.0_K1-0.4_HAMP-1.0" / "run-info.txt").read_text()
     assert f"job slurm {job}.0" in info
 
     # The finished one gives what a run on its own gives.
     single = groin_case(0.4, (112.0, 112.0)).write(tmp_path / "single")
     assert run_program(single).returncode == 0
-    done = folder / "runs" / "a_YNDG-112.0_NX-12" / "out"
+    done = folder / "runs" / "a_YNDG-112.0_K1-0.4_HAMP-1.0" / "out"
     for ext in ("slo", "qtr", "mqn", "mqr", "mql"):
         assert (done / f"run.{ext}").read_bytes() == \
             (single.parent / "out" / f"run.{ext}").read_bytes(), ext
@@ -75,7 +76,7 @@ memory = "200M"
     second = sweep_cli("run", folder, "--engine", "slurm", "--wait", "240", timeout=300)
     assert second.returncode == 1
     names = sorted((folder / "slurm").glob("array-*.names"))
-    assert len(names) == 2 and names[-1].read_text() == "a_YNDG-130.0_NX-40\n"
+    assert len(names) == 2 and names[-1].read_text() == "a_YNDG-130.0_K1-1e_38_HAMP-10.0\n"
     status = sweep_cli("status", folder)
     assert status.returncode == 1 and "1 done, 1 failed" in status.stdout
     assert "still queued" not in status.stdout

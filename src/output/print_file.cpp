@@ -230,8 +230,8 @@ void write_input_echo(SimulationState& s) {
   // coordinates of the origin, the left end of the baseline, in CRS units).
   if (s.georef_lines == 7) {
     char text[160];
-    std::snprintf(text, sizeof text, " MAP ORIGIN:  EASTING =%15.3f  NORTHING =%15.3f  EPSG =%7d",
-                  s.ORIGINX, s.ORIGINY, s.EPSG);
+    std::snprintf(text, sizeof text, " MAP ORIGIN:  E =%14.3f   N =%14.3f   EPSG =%6d", s.ORIGINX,
+                  s.ORIGINY, s.EPSG);
     print_line(s, text);
     empty_print_line(s);
   }
