@@ -122,7 +122,7 @@ def test_map_coordinates_of_a_georeferenced_grid(program, tmp_path):
     assert validate_setup(setup.data) == []
     done = run_program(config)
     assert done.returncode == 0
-    assert "MAP ORIGIN:  EASTING =     431000.500  NORTHING =    4512000.250  EPSG =  32617" in (
+    assert "  MAP ORIGIN:  E =    431000.500   N =   4512000.250   EPSG = 32617\n" in (
         tmp_path / "out" / "run.prt").read_text()
 
 

@@ -424,6 +424,18 @@ bool holds_non_finite(const std::string& text) {
   return std::regex_search(text, non_finite);
 }
 
+// A refused input: exit status 1, the row's message lines on the console,
+// and the fatal line of its first line (after a warning, of the next) last.
+void expect_refused(const ProgramRun& run, const Row& row) {
+  EXPECT_EQ(run.status, 1);
+  std::string expected;
+  for (const auto& l : row.message) expected += " " + l + "\n";
+  EXPECT_NE(run.output.find(expected), std::string::npos) << run.output;
+  const std::string& first =
+      row.message[0].rfind("WARNING", 0) == 0 ? row.message[1] : row.message[0];
+  EXPECT_EQ(lines_of(run.output).back(), fatal_line(first));
+}
+
 TEST(BadInput, EachRowEndsAsItShould) {
   // The unspoilt case runs normally; its files are what a byte-order mark must not change.
   ScratchDir reference;
@@ -445,16 +457,9 @@ TEST(BadInput, EachRowEndsAsItShould) {
       }
     }
     switch (row.end) {
-      case End::Refused: {
-        EXPECT_EQ(run.status, 1);
-        std::string expected;
-        for (const auto& l : row.message) expected += " " + l + "\n";
-        EXPECT_NE(run.output.find(expected), std::string::npos) << run.output;
-        const std::string& first =
-            row.message[0].rfind("WARNING", 0) == 0 ? row.message[1] : row.message[0];
-        EXPECT_EQ(console.back(), fatal_line(first));
+      case End::Refused:
+        expect_refused(run, row);
         break;
-      }
       case End::Diverged: {
         EXPECT_EQ(run.status, 1);
         std::string message;
@@ -504,13 +509,7 @@ TEST(BadInput, CheckRefusesWhatTheRunRefusesAndWritesNoResults) {
     for (const char* name : kOutputFiles) EXPECT_FALSE(std::filesystem::exists(dir.file(name)));
     const std::string setup = dir.read("run.setup.json");
     if (row.end == End::Refused) {
-      EXPECT_EQ(check.status, 1);
-      std::string expected;
-      for (const auto& l : row.message) expected += " " + l + "\n";
-      EXPECT_NE(check.output.find(expected), std::string::npos) << check.output;
-      const std::string& first =
-          row.message[0].rfind("WARNING", 0) == 0 ? row.message[1] : row.message[0];
-      EXPECT_EQ(console.back(), fatal_line(first));
+      expect_refused(check, row);
       // The configuration was read: the setup file says why the input was refused.
       ASSERT_FALSE(setup.empty());
       EXPECT_EQ(setup.find("\"error\": null"), std::string::npos);
