@@ -229,9 +229,9 @@ void write_input_echo(SimulationState& s) {
   // Where the grid lies on a map, when the configuration says so (map
   // coordinates of the origin, the left end of the baseline, in CRS units).
   if (s.georef_lines == 7) {
-    static const RecordLayout map_line("(A,F14.3,A,F14.3,A,I6)");
+    static const RecordLayout map_line("(A,F14.3,A,F14.3,A,I6)");  // 68 columns
     w.values.clear();
-    w.values.add(" MAP ORIGIN:  E =").add(s.ORIGINX).add("   N =").add(s.ORIGINY);
+    w.values.add("  MAP ORIGIN:  E =").add(s.ORIGINX).add("   N =").add(s.ORIGINY);
     w.values.add("   EPSG =").add(s.EPSG);
     write_values(*s.prt, map_line, w);
     empty_print_line(s);
