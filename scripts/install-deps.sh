@@ -8,6 +8,7 @@
 set -euo pipefail
 packages=(cmake g++ make libgtest-dev libbenchmark-dev
           python3 python3-numpy python3-xarray python3-matplotlib python3-netcdf4 python3-pytest
+          python3-scipy
           parallel slurm-wlm munge)
 optional=(clang libclang-rt-14-dev)
 missing=()

@@ -165,11 +165,13 @@ def _run_local(sweep_dir: Path, program: Path, jobs: int) -> None:
         log.close()
 
 
-def run_batch(base: Path, designs: list, batch_dir: Path, engine: Engine) -> list[RunResult]:
+def run_batch(base: Path, designs: list, batch_dir: Path, engine: Engine,
+              timings: dict | None = None) -> list[RunResult]:
     """Runs the base with each design's values (``designs``: (name, {target:
     value}) pairs, names of letters, digits, '.', '_' and '-') in the sweep
     folder ``batch_dir`` (replaced if it exists). One RunResult per design, in
-    order."""
+    order. ``timings`` gets the seconds spent planning and running."""
+    t0 = time.perf_counter()
     batch_dir = Path(batch_dir)
     if batch_dir.exists():
         shutil.rmtree(batch_dir)
@@ -180,6 +182,7 @@ def run_batch(base: Path, designs: list, batch_dir: Path, engine: Engine) -> lis
     sweep = read_sweep(sweep_file)
     plan(sweep, batch_dir, log=lambda m: None)
     program = engine.resolved_program()
+    t1 = time.perf_counter()
     if engine.kind == "local":
         _run_local(batch_dir, program, engine.jobs)
     elif engine.kind == "parallel":
@@ -189,6 +192,9 @@ def run_batch(base: Path, designs: list, batch_dir: Path, engine: Engine) -> lis
         run_slurm(batch_dir, program, engine.jobs, wait=True, log=lambda m: None)
     else:
         raise EngineError(f"unknown engine {engine.kind}")
+    if timings is not None:
+        timings["plan"] = timings.get("plan", 0.0) + t1 - t0
+        timings["run"] = timings.get("run", 0.0) + time.perf_counter() - t1
     manifest = load_manifest(batch_dir)
     by_name = {s["name"]: s for s in manifest["scenarios"]}
     results = []

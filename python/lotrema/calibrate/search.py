@@ -89,6 +89,7 @@ class Cache:
         self.ids = list(ids)
         (self.folder / CACHE).mkdir(parents=True, exist_ok=True)
         self.entries: dict = {}
+        self._series: dict = {}  # read once per session
         log = self.folder / EVALUATIONS_LOG
         if log.is_file():
             for line in log.read_text().splitlines():
@@ -116,6 +117,7 @@ class Cache:
                 "datetime64[s]").astype(np.int64), record_values=series.record_values,
                 ids=np.array(self.ids))
             part.replace(self.folder / CACHE / f"{key}.npz")
+            self._series[key] = series
         entry = Entry(key, dict(params), "done" if series is not None else "failed", error,
                       seconds, len(self.entries) + 1)
         with open(self.folder / EVALUATIONS_LOG, "a") as f:
@@ -126,9 +128,12 @@ class Cache:
         return entry
 
     def series(self, key: str) -> ModelSeries:
-        with np.load(self.folder / CACHE / f"{key}.npz") as z:
-            return ModelSeries(z["values"], z["record_times"].astype("datetime64[s]"),
-                               z["record_values"])
+        if key not in self._series:
+            with np.load(self.folder / CACHE / f"{key}.npz") as z:
+                self._series[key] = ModelSeries(z["values"],
+                                                z["record_times"].astype("datetime64[s]"),
+                                                z["record_values"])
+        return self._series[key]
 
 
 @dataclass

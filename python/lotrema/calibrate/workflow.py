@@ -86,14 +86,16 @@ def _engine(cal: Calibration, program=None) -> runner.Engine:
 
 
 def real_evaluator(cal: Calibration, out: Path, transects: Transects, data: Data,
-                   engine: runner.Engine):
+                   engine: runner.Engine, timings: dict | None = None):
     """Runs parameter sets through the sweep engines and reads the model at
-    the transects."""
+    the transects. ``timings`` (the benchmark) gets the seconds spent
+    planning, running and reading."""
     def evaluate(params: list) -> list:
         stamp = f"b{int(time.time() * 1000) % 10**10:010d}"
         batch_dir = out / "batches" / stamp
         designs = [(f"e{k + 1:04d}", p) for k, p in enumerate(params)]
-        results = runner.run_batch(cal.base, designs, batch_dir, engine)
+        results = runner.run_batch(cal.base, designs, batch_dir, engine, timings)
+        t0 = time.perf_counter()
         out_list = []
         for r in results:
             if r.config is None:
@@ -107,6 +109,8 @@ def real_evaluator(cal: Calibration, out: Path, transects: Transects, data: Data
             out_list.append((series, "", r.seconds))
         if not engine.keep_runs:
             runner.remove_batch(batch_dir)
+        if timings is not None:
+            timings["read"] = timings.get("read", 0.0) + time.perf_counter() - t0
         return out_list
 
     return evaluate
