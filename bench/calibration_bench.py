@@ -31,7 +31,7 @@ sys.path.insert(0, str(REPO / "python"))
 from lotrema.calibrate import twin  # noqa: E402
 from lotrema.calibrate.calibfile import read_calibration  # noqa: E402
 from lotrema.calibrate import workflow  # noqa: E402
-from lotrema.calibrate.search import (Cache, Objective, Problem, Progress,  # noqa: E402
+from lotrema.calibrate.search import (Cache, Objective, Progress,  # noqa: E402
                                       differential_evolution)
 
 PROGRAM = REPO / "build" / "lotrema"

@@ -6,6 +6,7 @@ from __future__ import annotations
 
 import csv
 import math
+import re
 import shutil
 import subprocess
 import sys
@@ -14,7 +15,7 @@ from pathlib import Path
 import numpy as np
 import pytest
 
-from conftest import PROGRAM, PYTHON_DIR
+from conftest import PYTHON_DIR
 
 from lotrema.calibrate import scores, twin
 from lotrema.calibrate.calibfile import CalibrationError, read_calibration
@@ -248,7 +249,7 @@ def test_search_finds_parameters_and_resumes_without_rerunning(tmp_path, method)
     out = tmp_path / "out"
     dates = read_observations(cal.observations).dates
     fake = FakeProgram(dates)
-    state = calibrate(cal, out, evaluate=fake, log=None)
+    state = calibrate(cal, out, evaluate=fake, log=None, pictures=False)
     ran = [p for batch in fake.calls for p in batch]
     assert len(ran) == state["evaluations"] <= 120
     assert len({tuple(sorted(p.items())) for p in ran}) == len(ran)  # nothing run twice
@@ -262,7 +263,7 @@ def test_search_finds_parameters_and_resumes_without_rerunning(tmp_path, method)
     before = (out / "evaluations.csv").read_text()
     # Again: the cache answers everything.
     again = FakeProgram(dates)
-    state2 = calibrate(cal, out, evaluate=again, log=None)
+    state2 = calibrate(cal, out, evaluate=again, log=None, pictures=False)
     assert again.calls == [] and state2["best"] == state["best"]
     assert (out / "evaluations.csv").read_text() == before
     assert {"best.cfg", "scores.csv", "report.md"} <= {p.name for p in out.iterdir()}
@@ -272,14 +273,14 @@ def test_stopped_calibration_resumes_where_it_stopped(tmp_path):
     cal = read_calibration(_fake_case(tmp_path, evaluations=60))
     dates = read_observations(cal.observations).dates
     whole = FakeProgram(dates)
-    calibrate(cal, tmp_path / "whole", evaluate=whole, log=None)
+    calibrate(cal, tmp_path / "whole", evaluate=whole, log=None, pictures=False)
     stopped = FakeProgram(dates, fail_after=2)
     with pytest.raises(KeyboardInterrupt):
-        calibrate(cal, tmp_path / "parts", evaluate=stopped, log=None)
+        calibrate(cal, tmp_path / "parts", evaluate=stopped, log=None, pictures=False)
     assert read_state(tmp_path / "parts")["finished"] is False
     assert status(tmp_path / "parts", file=open("/dev/null", "w")) == 3
     rest = FakeProgram(dates)
-    state = calibrate(cal, tmp_path / "parts", evaluate=rest, log=None)
+    state = calibrate(cal, tmp_path / "parts", evaluate=rest, log=None, pictures=False)
     # The two sessions ran exactly the sets of one uninterrupted calibration.
     assert stopped.calls + rest.calls == whole.calls
     assert state["best"] == read_state(tmp_path / "whole")["best"]
@@ -294,7 +295,7 @@ def test_validation_observations_never_enter_the_fit(tmp_path):
         cal.offsets = True
         out = case / "out"
         calibrate(cal, out, evaluate=FakeProgram(read_observations(cal.observations).dates),
-                  log=None)
+                  log=None, pictures=False)
         rows = _evaluations(out)
         with open(out / "scores.csv") as f:
             sc = list(csv.DictReader(f))
@@ -309,12 +310,12 @@ def test_validation_observations_never_enter_the_fit(tmp_path):
                                                            if r["period"] == "train"]
 
 
-def test_report_again_and_unscored_transects(tmp_path):
+def test_report_written_again_from_the_cache(tmp_path):
     cal = read_calibration(_fake_case(tmp_path, evaluations=24))
     out = tmp_path / "out"
     calibrate(cal, out, evaluate=FakeProgram(read_observations(cal.observations).dates),
-              log=None)
-    (out / "report.md").unlink()
+              log=None, pictures=False)
+    assert "figures/" not in (out / "report.md").read_text()
     written = report(out)
     assert out / "report.md" in written
     text = (out / "report.md").read_text()
@@ -347,7 +348,10 @@ def test_twin_recovers_known_parameters(twin_calibration):
     with open(out / "scores.csv") as f:
         mean = {r["period"]: r for r in csv.DictReader(f) if r["transect"] == "mean"}
     assert float(mean["validate"]["loss"]) < 0.5
-    assert "evaluations 100/100" in done.stderr or "evaluations 99/100" in done.stderr
+    # The progress lines count up to the budget (a trial that repeats a set
+    # already run costs no run).
+    counts = [int(m) for m in re.findall(r"evaluations (\d+)/100", done.stderr)]
+    assert counts == sorted(counts) and 90 <= counts[-1] <= 100
     text = (out / "report.md").read_text()
     assert "figures/taylor.png" in text and "| validation |" in text
 
@@ -393,3 +397,14 @@ def test_twin_through_gnu_parallel(program, tmp_path):
     assert done.returncode == 0, done.stdout + done.stderr
     rows = _evaluations(tmp_path / "twin")
     assert len(rows) == 3 and all(r["status"] == "done" for r in rows)
+
+
+def test_calibration_stops_when_every_run_fails(tmp_path):
+    cal = read_calibration(_fake_case(tmp_path, evaluations=24))
+
+    def failing(params):
+        return [(None, "ERROR: something the program refused", 0.1) for _ in params]
+
+    with pytest.raises(RuntimeError, match=r"every run so far failed \(12\); the first with "
+                                           r"K1 = .*: ERROR: something the program refused"):
+        calibrate(cal, tmp_path / "out", evaluate=failing, log=None)

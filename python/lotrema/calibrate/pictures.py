@@ -76,7 +76,7 @@ def taylor(path: Path, data, train, val) -> Path:
     ticks = [1.0, 0.99, 0.95, 0.9, 0.8, 0.6, 0.4, 0.2, 0.0] + (
         [-0.2, -0.4, -0.6, -0.8, -0.9, -1.0] if negative else [])
     ax.set_thetagrids([math.degrees(math.acos(c)) for c in ticks], [f"{c:g}" for c in ticks])
-    ax.set_xlabel("standard deviation ratio (model / observations)")
+    ax.set_xlabel("standard deviation ratio (model / observations)", labelpad=18)
     ax.set_title("Taylor diagram (angle: correlation)", pad=14)
     ax.legend(loc="upper right", fontsize=8, bbox_to_anchor=(1.15, 1.05))
     fig.tight_layout()

@@ -4,8 +4,8 @@ report.md and its pictures."""
 from __future__ import annotations
 
 import csv
-import math
 import os
+import sys
 from pathlib import Path
 
 import numpy as np
@@ -52,7 +52,8 @@ SCORE_HEADER = ["transect", "period", "n", "rmse_m", "bias_m", "r", "std_ratio",
                 "offset_m"]
 
 
-def write_outputs(out: Path, cal, data, cache, keys: list, best_key: str) -> list[Path]:
+def write_outputs(out: Path, cal, data, cache, keys: list, best_key: str,
+                  pictures: bool = True) -> list[Path]:
     out = Path(out)
     written = []
     objective = Objective(None, data, cache, None, 0)
@@ -88,25 +89,24 @@ def write_outputs(out: Path, cal, data, cache, keys: list, best_key: str) -> lis
                         "" if e.seconds is None else f"{e.seconds:.3f}", e.error])
     written.append(path)
 
-    figures = out / FIGURES
-    figures.mkdir(exist_ok=True)
-    pictures = {}
-    try:
-        from . import pictures as pics
-
-        pictures["transects"] = pics.transects(figures / "transects.png", cal, data, series,
-                                               offsets)
-        pictures["taylor"] = pics.taylor(figures / "taylor.png", data, train, val)
-        pictures["parameters"] = pics.parameters(figures / "parameters.png", cal, rows,
-                                                 best)
-    except ImportError as e:  # matplotlib missing: the tables still stand
-        pictures = {}
-        print(f"lotrema-calibrate: warning: no pictures ({e})")
-    written += list(pictures.values())
+    drawn = {}
+    if pictures:
+        figures = out / FIGURES
+        figures.mkdir(exist_ok=True)
+        try:
+            from . import pictures as pics
+        except ImportError as e:  # matplotlib missing: the tables still stand
+            print(f"lotrema-calibrate: warning: no pictures ({e})", file=sys.stderr)
+        else:
+            drawn["transects"] = pics.transects(figures / "transects.png", cal, data, series,
+                                                offsets)
+            drawn["taylor"] = pics.taylor(figures / "taylor.png", data, train, val)
+            drawn["parameters"] = pics.parameters(figures / "parameters.png", cal, rows, best)
+    written += list(drawn.values())
 
     path = out / "report.md"
     path.write_text(_markdown(out, cal, data, best, train, val, offsets, len(keys),
-                              sum(cache.entries[k].status != "done" for k in keys), pictures))
+                              sum(cache.entries[k].status != "done" for k in keys), drawn))
     written.append(path)
     return written
 
@@ -133,7 +133,7 @@ def _markdown(out, cal, data, best, train, val, offsets, count, failed, pictures
               "| parameter | range | calibrated |", "|---|---|---|"]
     for p in cal.parameters:
         lines.append(f"| `{p.target}` | {p.low:g} to {p.high:g} | {best.params[p.target]:g} |")
-    lines += ["", f"`best.cfg` is the base with these values; run it in this folder "
+    lines += ["", "`best.cfg` is the base with these values; run it in this folder "
                   "(`lotrema best.cfg`).", "",
               "## Skill", "",
               "| period | " + cal.objective + " | transects scored |", "|---|---|---|",

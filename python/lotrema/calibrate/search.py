@@ -41,7 +41,16 @@ DIGITS = 6
 
 
 class CalibrationStopped(RuntimeError):
-    pass
+    """The budget is spent."""
+
+
+class CalibrationFailed(RuntimeError):
+    """Nothing to calibrate: every run failed (a base that does not run,
+    dates that the runs do not cover)."""
+
+
+def _text(params: dict) -> str:
+    return ", ".join(f"{k} = {v:g}" for k, v in params.items())
 
 
 def rounded(value: float) -> float:
@@ -262,6 +271,11 @@ class Objective:
                                            "training dates (do the run's dates cover the "
                                            "training period?)")
                 self.cache.add(p, series, error, seconds, self.batches)
+            if all(e.status != "done" for e in self.cache.entries.values()):
+                first = next(iter(self.cache.entries.values()))
+                raise CalibrationFailed(
+                    f"every run so far failed ({len(self.cache.entries)}); the first with "
+                    f"{_text(first.params)}: {first.error}")
         scores = np.array([self.score_of(k) for k in keys])
         for k, s in zip(keys, scores):
             if s < self.best:

@@ -16,7 +16,7 @@ import numpy as np
 from .calibfile import Calibration, CalibrationError, default_population, read_calibration
 from .model_at_transects import Transects, model_at_transects, read_transects
 from .observations import read_observations
-from .search import (CACHE, EVALUATIONS_LOG, STATE, Cache, Data, Lock, Objective, Problem,
+from .search import (EVALUATIONS_LOG, STATE, Cache, Data, Lock, Objective, Problem,
                      Progress, differential_evolution, nelder_mead)
 from . import runner
 
@@ -85,6 +85,20 @@ def _engine(cal: Calibration, program=None) -> runner.Engine:
                          cal.slurm or None, cal.keep_runs)
 
 
+READ_MARK = ".read"  # a kept batch folder whose results are in the cache
+
+
+def remove_stale_batches(out: Path) -> None:
+    """Batch folders of a calibration that stopped while they ran: their
+    results never reached the cache, and the sets run again."""
+    folder = out / "batches"
+    if not folder.is_dir():
+        return
+    for batch in folder.iterdir():
+        if batch.is_dir() and not (batch / READ_MARK).exists():
+            runner.remove_batch(batch)
+
+
 def real_evaluator(cal: Calibration, out: Path, transects: Transects, data: Data,
                    engine: runner.Engine, timings: dict | None = None):
     """Runs parameter sets through the sweep engines and reads the model at
@@ -107,7 +121,9 @@ def real_evaluator(cal: Calibration, out: Path, transects: Transects, data: Data
                 out_list.append((None, f"results cannot be read: {e}", r.seconds))
                 continue
             out_list.append((series, "", r.seconds))
-        if not engine.keep_runs:
+        if engine.keep_runs:
+            (batch_dir / READ_MARK).write_text("")
+        else:
             runner.remove_batch(batch_dir)
         if timings is not None:
             timings["read"] = timings.get("read", 0.0) + time.perf_counter() - t0
@@ -134,7 +150,7 @@ def _start(cal: Calibration, problem: Problem) -> np.ndarray:
 
 
 def calibrate(cal: Calibration, out: Path, program=None, evaluate=None, log=sys.stderr,
-              write=True) -> dict:
+              write=True, pictures=True) -> dict:
     """Runs (or resumes) the calibration into ``out``; returns the state.
     ``evaluate`` replaces the runs of the program (tests)."""
     out = Path(out)
@@ -148,6 +164,7 @@ def calibrate(cal: Calibration, out: Path, program=None, evaluate=None, log=sys.
                  "started": _dt.datetime.now(_dt.timezone.utc).strftime("%Y-%m-%dT%H:%M:%SZ")}
         _write_state(out, state)
         cache = Cache(out, tag, data.ids)
+        remove_stale_batches(out)
         if evaluate is None:
             evaluate = real_evaluator(cal, out, transects, data, _engine(cal, program))
         problem = problem_of(cal)
@@ -167,7 +184,8 @@ def calibrate(cal: Calibration, out: Path, program=None, evaluate=None, log=sys.
         if write:
             from .report import write_outputs
 
-            write_outputs(out, cal, data, cache, objective.seen, objective.best_key)
+            write_outputs(out, cal, data, cache, objective.seen, objective.best_key,
+                          pictures=pictures)
     return state
 
 
