@@ -315,7 +315,7 @@ def test_report_written_again_from_the_cache(tmp_path):
     out = tmp_path / "out"
     calibrate(cal, out, evaluate=FakeProgram(read_observations(cal.observations).dates),
               log=None, pictures=False)
-    assert "figures/" not in (out / "report.md").read_text()
+    assert "![" not in (out / "report.md").read_text()
     written = report(out)
     assert out / "report.md" in written
     text = (out / "report.md").read_text()

@@ -35,7 +35,7 @@ import tomllib
 from dataclasses import dataclass, field
 from pathlib import Path
 
-from .. import cfgedit
+from . import runner
 from .scores import OBJECTIVES
 
 METHODS = ("differential_evolution", "nelder_mead")
@@ -59,10 +59,6 @@ class Parameter:
     target: str  # "K1", "XSA[2]"
     low: float
     high: float
-
-    @property
-    def keyword(self) -> str:
-        return cfgedit.parse_target(self.target).keyword
 
 
 @dataclass
@@ -168,8 +164,8 @@ def _parameters(doc, path: Path, base_lines: list[str]) -> list[Parameter]:
     for target, value in table.items():
         key = f"[parameters] {target}"
         try:
-            t = cfgedit.parse_target(target)
-        except cfgedit.EditError as e:
+            t = runner.parse_target(target)
+        except runner.EditError as e:
             raise _error(path, key, str(e)) from None
         if t.which == "*":
             raise _error(path, key, "one line at a time: name the entry, e.g. "
@@ -185,9 +181,8 @@ def _parameters(doc, path: Path, base_lines: list[str]) -> list[Parameter]:
             raise _error(path, key, f"the range [{value[0]}, {value[1]}] is empty: low must "
                                     "be below high")
         try:
-            cfgedit.format_value(t.keyword, 0.5 * (low + high))
-            cfgedit.apply_change(base_lines, t, 0.5 * (low + high))
-        except cfgedit.EditError as e:
+            runner.configured_lines(base_lines, {t.text: 0.5 * (low + high)})
+        except runner.EditError as e:
             raise _error(path, key, f"{e} (only keywords and table entries that take a real "
                                     "number can be calibrated)") from None
         out.append(Parameter(t.text, low, high))
@@ -227,9 +222,7 @@ def read_calibration(path) -> Calibration:
     if offsets not in ("fit", "none"):
         raise _error(path, "offsets", f'{offsets!r}: must be "fit" or "none"')
 
-    from .runner import read_lines  # the configuration's lines, as the line editor reads them
-
-    parameters = _parameters(doc, path, read_lines(base))
+    parameters = _parameters(doc, path, runner.read_lines(base))
 
     search = doc.get("search", {})
     if not isinstance(search, dict):
@@ -244,7 +237,7 @@ def read_calibration(path) -> Calibration:
                          "[search] evaluations", 1)
     population = search.get("population")
     if population is not None:
-        population = _whole(population, path, "[search] population", 4)
+        population = _whole(population, path, "[search] population", 5)
         if method != "differential_evolution":
             raise _error(path, "[search] population", "is for differential_evolution")
     if method == "differential_evolution":

@@ -158,5 +158,6 @@ def _markdown(out, cal, data, best, train, val, offsets, count, failed, pictures
         for name, path in pictures.items():
             lines += [f"![{name}]({os.path.relpath(path, out)})", "", captions[name], ""]
     lines += ["", "Files: `best.cfg`, `scores.csv`, `evaluations.csv` (every parameter set, "
-                  "its training and validation scores, its run time), `figures/`.", ""]
+                  "its training and validation scores, its run time)"
+              + (", `figures/`." if pictures else "."), ""]
     return "\n".join(lines)

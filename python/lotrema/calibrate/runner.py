@@ -31,7 +31,10 @@ from ..sweepfile import SweepError, read_sweep
 
 # ---------------------------------------------------------------------------
 
-__all__ = ["EngineError", "SweepError", "Engine", "RunResult", "run_batch", "read_lines",
+EditError = cfgedit.EditError
+parse_target = cfgedit.parse_target
+
+__all__ = ["EngineError", "SweepError", "EditError", "parse_target", "Engine", "RunResult", "run_batch", "read_lines",
            "write_lines", "configured_lines", "base_value", "default_program", "file_hash"]
 
 
@@ -50,10 +53,14 @@ def write_lines(path, lines: list[str]) -> None:
 
 
 def configured_lines(base_lines: list[str], values: dict) -> list[str]:
-    """The base's lines with every target ("K1", "XSA[2]") set to its value."""
+    """The base's lines with every target ("K1", "XSA[2]") set to its value;
+    EditError when a target's keyword takes no real number or the base lacks
+    the table line."""
     lines = base_lines
     for target, value in values.items():
-        lines = cfgedit.apply_change(lines, cfgedit.parse_target(target), float(value))
+        t = cfgedit.parse_target(target)
+        cfgedit.format_value(t.keyword, float(value))
+        lines = cfgedit.apply_change(lines, t, float(value))
     return lines
 
 
