@@ -33,7 +33,11 @@ TRAIN = ("2000-01-01", "2003-12-31")
 VALIDATE = ("2004-01-01", "2005-12-31")
 
 
-def config_text(k1: float = 0.5, thetadel: float = 0.0, records: int = 0) -> str:
+RANGES = {"K1": (0.1, 1.0), "THETADEL": (-8.0, 8.0)}
+
+
+def config_text(k1: float = 0.5, thetadel: float = 0.0, records: int = 0,
+                extra: tuple = ()) -> str:
     lines = ["LOTREMA: twin experiment",
              "TITLE: Twin beach with a groin",
              "PRFILE: out/twin.prt",
@@ -49,7 +53,7 @@ def config_text(k1: float = 0.5, thetadel: float = 0.0, records: int = 0) -> str
              "GAMMA: 0.78", "ISMOOTH: 11", "IREG: 0",
              f"K1: {k1}", "K2: 0.25", "D50: 0.3", "BERMHT: 1.5", "DCLOS: 6.5",
              "LBCTYPE: 0", "RBCTYPE: 0",
-             "IXNDG: 11", "YNDG: 260.0", "PNDG: 0.0"]
+             "IXNDG: 11", "YNDG: 260.0", "PNDG: 0.0", *extra]
     return "\n".join(lines) + "\n"
 
 
@@ -69,8 +73,11 @@ def wave_lines() -> list[str]:
     return lines
 
 
-def write_beach(folder: Path, k1: float = 0.5, thetadel: float = 0.0) -> Path:
-    """The beach's configuration and data files; returns the configuration."""
+def write_beach(folder: Path, k1: float = 0.5, thetadel: float = 0.0,
+                extra: tuple = ()) -> Path:
+    """The beach's configuration and data files; returns the configuration.
+    ``extra``: further configuration lines (the keywords of other processes,
+    whose parameters a twin may calibrate too)."""
     folder = Path(folder)
     (folder / "out").mkdir(parents=True, exist_ok=True)
     waves = wave_lines()
@@ -81,7 +88,7 @@ def write_beach(folder: Path, k1: float = 0.5, thetadel: float = 0.0) -> Path:
         shore.append(" ".join("100.00" for _ in range(min(10, CELLS - i))))
     (folder / "shoreline.dat").write_text("\n".join(shore) + "\n")
     cfg = folder / "twin.cfg"
-    cfg.write_text(config_text(k1, thetadel, len(waves)))
+    cfg.write_text(config_text(k1, thetadel, len(waves), extra))
     with open(folder / "transects.csv", "w") as f:
         f.write("id,origin_x,origin_y,bearing\n")
         for name, x in TRANSECTS.items():
@@ -96,15 +103,17 @@ def survey_dates() -> np.ndarray:
 
 
 def make_twin(folder, truth: dict, noise: float = 5.0, seed: int = 7, engine=None,
-              evaluations: int = 120, population: int = 20, jobs: int = 2) -> Path:
-    """Writes the beach, observations of it made with the ``truth`` values
-    (plus Gaussian noise of ``noise`` metres) and a calibration file of K1
-    and THETADEL; returns the calibration file."""
+              evaluations: int = 120, population: int = 20, jobs: int = 2,
+              ranges: dict | None = None, extra: tuple = ()) -> Path:
+    """Writes the beach (with the ``extra`` configuration lines), observations
+    of it made with the ``truth`` values (plus Gaussian noise of ``noise``
+    metres) and a calibration file of the parameters of ``ranges`` (by
+    default K1 and THETADEL over RANGES); returns the calibration file."""
     from . import runner
     from .model_at_transects import model_at_transects, read_transects
 
     folder = Path(folder)
-    cfg = write_beach(folder)
+    cfg = write_beach(folder, extra=extra)
     dates = survey_dates()
     result = runner.run_batch(cfg, [("truth", truth)], folder / "truth-run",
                               engine or runner.Engine("local", 1))[0]
@@ -125,9 +134,8 @@ def make_twin(folder, truth: dict, noise: float = 5.0, seed: int = 7, engine=Non
         f'validate = ["{VALIDATE[0]}", "{VALIDATE[1]}"]\n'
         'objective = "loss"\n'
         "[parameters]\n"
-        "K1 = [0.1, 1.0]\n"
-        "THETADEL = [-8.0, 8.0]\n"
-        "[search]\n"
+        + "".join(f'"{k}" = [{lo!r}, {hi!r}]\n' for k, (lo, hi) in (ranges or RANGES).items())
+        + "[search]\n"
         'method = "differential_evolution"\n'
         "seed = 1\n"
         f"evaluations = {evaluations}\n"
