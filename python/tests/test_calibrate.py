@@ -408,3 +408,16 @@ def test_calibration_stops_when_every_run_fails(tmp_path):
     with pytest.raises(RuntimeError, match=r"every run so far failed \(12\); the first with "
                                            r"K1 = .*: ERROR: something the program refused"):
         calibrate(cal, tmp_path / "out", evaluate=failing, log=None)
+
+
+def test_raising_the_budget_continues_the_same_search(tmp_path):
+    cal = read_calibration(_fake_case(tmp_path, evaluations=48))
+    dates = read_observations(cal.observations).dates
+    first = FakeProgram(dates)
+    calibrate(cal, tmp_path / "out", evaluate=first, log=None, write=False)
+    cal.evaluations = 96
+    more = FakeProgram(dates)
+    calibrate(cal, tmp_path / "out", evaluate=more, log=None, write=False)
+    fresh = FakeProgram(dates)
+    calibrate(cal, tmp_path / "fresh", evaluate=fresh, log=None, write=False)
+    assert first.calls + more.calls == fresh.calls

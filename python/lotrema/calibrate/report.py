@@ -140,6 +140,10 @@ def _markdown(out, cal, data, best, train, val, offsets, count, failed, pictures
               f"| training | {_f(train.value)} | {len(train.scored)} |"]
     if val is not None:
         lines.append(f"| validation | {_f(val.value)} | {len(val.scored)} |")
+        if not val.scored:
+            lines += ["", "No transect could be scored in the validation period: it needs "
+                          "two dates with both a model value and an observation (do the "
+                          "base's dates cover the validation period?)."]
     lines += ["", "Per transect (`scores.csv`; RMSE and bias in metres, STD ratio the "
                   "model's standard deviation over the observations'):", "",
               "| transect | period | n | RMSE | bias | r | STD ratio | loss | offset |",
