@@ -421,3 +421,21 @@ def test_raising_the_budget_continues_the_same_search(tmp_path):
     fresh = FakeProgram(dates)
     calibrate(cal, tmp_path / "fresh", evaluate=fresh, log=None, write=False)
     assert first.calls + more.calls == fresh.calls
+
+
+def test_a_batch_sets_keywords_and_table_entries_in_each_run(program, tmp_path):
+    from lotrema.calibrate import runner
+
+    base = twin.write_beach(tmp_path / "beach")
+    designs = [("e0001", {"K1": 0.3, "YNDG[1]": 150.0}), ("e0002", {"K1": 0.7})]
+    engine = runner.Engine("local", 2, program, keep_runs=True)
+    results = runner.run_batch(base, designs, tmp_path / "batch", engine)
+    assert [r.error for r in results] == ["", ""]
+    first = results[0].config.read_text().splitlines()
+    second = results[1].config.read_text().splitlines()
+    assert "K1: 0.3" in first and "YNDG: 150.0" in first
+    assert "K1: 0.7" in second and "YNDG: 260.0" in second
+    # Every other line is the base's, byte for byte.
+    changed = [a for a, b in zip(base.read_text().splitlines(), first) if a != b]
+    assert changed == ["K1: 0.5", "YNDG: 260.0"]
+    assert all((r.config.parent / "out" / "twin.slo").is_file() for r in results)
