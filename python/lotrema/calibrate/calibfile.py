@@ -78,7 +78,7 @@ class Calibration:
     evaluations: int
     population: int | None
     engine: str
-    jobs: int
+    jobs: int | None
     program: Path | None
     keep_runs: bool
     slurm: dict = field(default_factory=dict)
@@ -257,7 +257,11 @@ def read_calibration(path) -> Calibration:
     if engine not in ENGINES:
         raise _error(path, "[engine] engine", f'{engine!r}: must be "local", "parallel" or '
                                               '"slurm"')
-    jobs = _whole(engine_table.get("jobs", 1), path, "[engine] jobs", 1)
+    # Unset: one run at a time locally, one per core on GNU parallel, no
+    # limit on a Slurm job array.
+    jobs = engine_table.get("jobs")
+    if jobs is not None:
+        jobs = _whole(jobs, path, "[engine] jobs", 1)
     program = engine_table.get("program")
     if program is not None:
         if not isinstance(program, str) or not program.strip():

@@ -103,7 +103,7 @@ def input_files(base: Path) -> list[Path]:
 @dataclass
 class Engine:
     kind: str = "local"  # "local", "parallel", "slurm"
-    jobs: int = 1
+    jobs: int | None = None  # None: 1 locally, one per core on parallel, no Slurm limit
     program: Path | None = None
     slurm: dict | None = None
     keep_runs: bool = False
@@ -191,7 +191,7 @@ def run_batch(base: Path, designs: list, batch_dir: Path, engine: Engine,
     program = engine.resolved_program()
     t1 = time.perf_counter()
     if engine.kind == "local":
-        _run_local(batch_dir, program, engine.jobs)
+        _run_local(batch_dir, program, engine.jobs or 1)
     elif engine.kind == "parallel":
         with open(batch_dir / "runs.log", "a") as out:
             run_parallel(batch_dir, program, engine.jobs, out=out)
