@@ -1,0 +1,145 @@
+"""A twin experiment: a small beach whose "observations" the program makes
+itself with known parameters, plus noise. A calibration that cannot find
+those parameters again cannot be trusted on a real beach; the tests and the
+benchmark use it.
+
+The beach: 20 cells of 100 m, straight at 100 m from the baseline, an
+impermeable groin across it at boundary 11 reaching 260 m, pinned ends. Six
+years of waves every 12 hours at one station, turning with the seasons about
+the shore normal (a reversing drift, so the shoreline on either side of the
+groin swings back and forth each year), with short storms. Six transects
+normal to the baseline, three on either side of the groin; surveys every 16
+days.
+"""
+
+from __future__ import annotations
+
+import datetime as _dt
+import math
+from pathlib import Path
+
+import numpy as np
+
+from .observations import Observations, write_observations
+
+CELLS = 20
+DX = 100.0
+START = _dt.datetime(2000, 1, 1)
+END = _dt.datetime(2006, 1, 1)
+WAVE_HOURS = 12
+TRANSECTS = {"T1": 650.0, "T2": 850.0, "T3": 950.0, "T4": 1150.0, "T5": 1250.0, "T6": 1450.0}
+AZIMUTH = 90.0  # +x runs east; the sea lies to the south
+TRAIN = ("2000-01-01", "2003-12-31")
+VALIDATE = ("2004-01-01", "2005-12-31")
+
+
+RANGES = {"K1": (0.1, 1.0), "THETADEL": (-8.0, 8.0)}
+
+
+def config_text(k1: float = 0.5, thetadel: float = 0.0, records: int = 0,
+                extra: tuple = ()) -> str:
+    lines = ["LOTREMA: twin experiment",
+             "TITLE: Twin beach with a groin",
+             "PRFILE: out/twin.prt",
+             "INIFILE: shoreline.dat",
+             f"WAVEID: 10, 10.0, {records}, waves.dat",
+             "LOTUNITS: (m)", "WAVUNITS: (m)",
+             "X0: 0.0", f"AZIMUTH: {AZIMUTH}",
+             f"NX: {CELLS}", f"DX: {DX}",
+             f"SIMDATS: {START:%Y%m%d}", f"SIMDATE: {END:%Y%m%d}",
+             "DT: 6.0", "DTSAVE: 96.0",
+             "PRWARN: F", "PRTOUT: F",
+             "HAMP: 1.0", "THETAAMP: 1.0", f"THETADEL: {thetadel}",
+             "GAMMA: 0.78", "ISMOOTH: 11", "IREG: 0",
+             f"K1: {k1}", "K2: 0.25", "D50: 0.3", "BERMHT: 1.5", "DCLOS: 6.5",
+             "LBCTYPE: 0", "RBCTYPE: 0",
+             "IXNDG: 11", "YNDG: 260.0", "PNDG: 0.0", *extra]
+    return "\n".join(lines) + "\n"
+
+
+def wave_lines() -> list[str]:
+    lines = []
+    t = START
+    k = 0
+    while t <= END + _dt.timedelta(hours=WAVE_HOURS):
+        d = k * WAVE_HOURS / 24.0
+        season = math.sin(2.0 * math.pi * d / 365.25)
+        storm = max(0.0, math.sin(2.0 * math.pi * d / 29.0)) ** 8
+        h = 0.9 + 0.25 * math.cos(2.0 * math.pi * d / 365.25) + 0.8 * storm
+        angle = 14.0 * season + 4.0 * math.sin(2.0 * math.pi * d / 11.0)
+        lines.append(f"{t:%Y%m%d %H%M} {h:6.2f} {8.0:6.2f} {angle:7.2f}")
+        t += _dt.timedelta(hours=WAVE_HOURS)
+        k += 1
+    return lines
+
+
+def write_beach(folder: Path, k1: float = 0.5, thetadel: float = 0.0,
+                extra: tuple = ()) -> Path:
+    """The beach's configuration and data files; returns the configuration.
+    ``extra``: further configuration lines (the keywords of other processes,
+    whose parameters a twin may calibrate too)."""
+    folder = Path(folder)
+    (folder / "out").mkdir(parents=True, exist_ok=True)
+    waves = wave_lines()
+    (folder / "waves.dat").write_text("\n".join(waves) + "\n")
+    shore = ["Twin beach shoreline", "straight, 100 m from the baseline", "cell 1 first",
+             "10 values per line"]
+    for i in range(0, CELLS, 10):
+        shore.append(" ".join("100.00" for _ in range(min(10, CELLS - i))))
+    (folder / "shoreline.dat").write_text("\n".join(shore) + "\n")
+    cfg = folder / "twin.cfg"
+    cfg.write_text(config_text(k1, thetadel, len(waves), extra))
+    with open(folder / "transects.csv", "w") as f:
+        f.write("id,origin_x,origin_y,bearing\n")
+        for name, x in TRANSECTS.items():
+            f.write(f"{name},{x},0.0,{AZIMUTH - 90.0}\n")
+    return cfg
+
+
+def survey_dates() -> np.ndarray:
+    first = np.datetime64(START.date().isoformat(), "s") + np.timedelta64(5, "D")
+    last = np.datetime64(END.date().isoformat(), "s") - np.timedelta64(1, "D")
+    return np.arange(first, last, np.timedelta64(16, "D")).astype("datetime64[s]")
+
+
+def make_twin(folder, truth: dict, noise: float = 5.0, seed: int = 7, engine=None,
+              evaluations: int = 120, population: int = 20, jobs: int = 2,
+              ranges: dict | None = None, extra: tuple = ()) -> Path:
+    """Writes the beach (with the ``extra`` configuration lines), observations
+    of it made with the ``truth`` values (plus Gaussian noise of ``noise``
+    metres) and a calibration file of the parameters of ``ranges`` (by
+    default K1 and THETADEL over RANGES); returns the calibration file."""
+    from . import runner
+    from .model_at_transects import model_at_transects, read_transects
+
+    folder = Path(folder)
+    cfg = write_beach(folder, extra=extra)
+    dates = survey_dates()
+    result = runner.run_batch(cfg, [("truth", truth)], folder / "truth-run",
+                              engine or runner.Engine("local", 1))[0]
+    if result.config is None:
+        raise RuntimeError(f"the twin's truth run failed: {result.error}")
+    transects = read_transects(folder / "transects.csv")
+    model = model_at_transects(result.config, transects, dates).values
+    rng = np.random.default_rng(seed)
+    observed = model + rng.normal(0.0, noise, model.shape)
+    write_observations(folder / "shorelines.csv", Observations(dates, transects.ids, observed))
+    runner.remove_batch(folder / "truth-run")
+    calib = folder / "twin.toml"
+    calib.write_text(
+        'base = "twin.cfg"\n'
+        'observations = "shorelines.csv"\n'
+        'transects = "transects.csv"\n'
+        f'train = ["{TRAIN[0]}", "{TRAIN[1]}"]\n'
+        f'validate = ["{VALIDATE[0]}", "{VALIDATE[1]}"]\n'
+        'objective = "loss"\n'
+        "[parameters]\n"
+        + "".join(f'"{k}" = [{lo!r}, {hi!r}]\n' for k, (lo, hi) in (ranges or RANGES).items())
+        + "[search]\n"
+        'method = "differential_evolution"\n'
+        "seed = 1\n"
+        f"evaluations = {evaluations}\n"
+        f"population = {population}\n"
+        "[engine]\n"
+        f"jobs = {jobs}\n")
+    return calib
