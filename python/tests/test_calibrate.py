@@ -19,9 +19,13 @@ from conftest import PYTHON_DIR
 
 from lotrema.calibrate import scores, twin
 from lotrema.calibrate.calibfile import CalibrationError, read_calibration
-from lotrema.calibrate.model_at_transects import (ModelSeries, Transects, at_dates, distances)
-from lotrema.calibrate.observations import Observations, read_observations, write_observations
-from lotrema.calibrate.workflow import calibrate, read_state, report, status
+from lotrema.calibrate.model_at_transects import ModelSeries
+from lotrema.calibrate.workflow import calibrate, observed, read_state, report, status
+from lotrema.io.observations import write_series
+
+
+def _dates(path):
+    return observed(path)[0]
 
 
 # --------------------------------------------------------------------------
@@ -92,32 +96,44 @@ def test_period_mean_skips_unscored_transects():
 # The model at transects
 # --------------------------------------------------------------------------
 
-def test_oblique_transect_meets_a_sloping_shoreline():
-    x = np.arange(50.0, 2000.0, 100.0)
-    y = np.vstack([100.0 + 0.1 * x, 80.0 - 0.05 * x])
-    az = 90.0
-    # Bearings 20 degrees either side of the seaward normal (bearing 0 here).
-    t = Transects(["A", "B"], np.array([500.0, 900.0]), np.array([-10.0, 5.0]),
-                  np.array([20.0, -20.0]))
-    d = distances(x, y, t, az)
-    ux, uy = t.directions(az)
-    assert uy == pytest.approx([math.cos(math.radians(20))] * 2)
-    for j in range(2):
-        for row, (a, b) in enumerate([(100.0, 0.1), (80.0, -0.05)]):
-            # y0 + d uy = a + b (x0 + d ux)  =>  d = (a + b x0 - y0) / (uy - b ux)
-            want = (a + b * t.origin_x[j] - t.origin_y[j]) / (uy[j] - b * ux[j])
-            assert d[row, j] == pytest.approx(want, abs=1e-6)
+def test_calibration_reads_the_numbers_the_export_writes(program, tmp_path):
+    """The model at the (partly oblique) transects is lotrema-export
+    --transects of the same run, at the observation dates; at a transect
+    normal to the baseline through a cell centre it is that cell's shoreline."""
+    from lotrema.calibrate import runner
+    from lotrema.calibrate.model_at_transects import model_at_transects, read_transects
+    from lotrema.io.observations import read_observations
+    from lotrema.io.results import read_run
 
-
-def test_model_between_records_is_linear_in_time():
-    rt = np.array(["2000-01-01", "2000-01-11"], dtype="datetime64[s]")
-    rv = np.array([[0.0, 10.0], [10.0, 30.0]])
-    q = np.array(["1999-12-31", "2000-01-01", "2000-01-04T12", "2000-01-11", "2000-01-12"],
-                 dtype="datetime64[s]")
-    v = at_dates(rt, rv, q)
-    assert np.isnan(v[0]).all() and np.isnan(v[-1]).all()
-    assert v[1:4] == pytest.approx(np.array([[0.0, 10.0], [3.5, 17.0], [10.0, 30.0]]))
-
+    cfg = twin.write_beach(tmp_path)
+    cfg.write_text(cfg.read_text().replace("SIMDATE: 20060101", "SIMDATE: 20010101"))
+    dates = twin.survey_dates()
+    dates = dates[dates < np.datetime64("2001-01-01")]
+    dates = np.concatenate([dates, [np.datetime64("2001-03-01")]])  # after the run: NaN
+    write_series(tmp_path / "dates.csv", dates, ["T1"], np.zeros((len(dates), 1)))
+    run = runner.run_batch(cfg, [("e1", {"K1": 0.6, "THETADEL": 2.0})], tmp_path / "b",
+                           runner.Engine("local", 1, program, keep_runs=True))[0]
+    assert run.error == ""
+    table = read_transects(tmp_path / "transects.csv")
+    series = model_at_transects(run.config, table, dates)
+    done = subprocess.run([sys.executable, str(PYTHON_DIR / "bin" / "lotrema-export"),
+                           str(run.config), "--format", "csv", "--transects",
+                           str(tmp_path / "transects.csv"), "--dates",
+                           str(tmp_path / "dates.csv"), "-o", str(tmp_path / "x-")],
+                          capture_output=True, text=True, timeout=120)
+    assert done.returncode == 0, done.stderr
+    exported = read_observations(tmp_path / "x-transects.csv")
+    assert list(exported["transect"].values) == table.ids
+    assert np.array_equal(np.isnan(series.values), np.isnan(exported["distance"].values))
+    assert np.isnan(series.values[-1]).all() and np.isfinite(series.values[:-1]).all()
+    # The export writes millimetres.
+    assert np.nanmax(np.abs(series.values - exported["distance"].values)) <= 5.0e-4 + 1e-9
+    # Oblique transects moved: the test sees the intersection, not a copy.
+    assert np.nanmax(np.abs(np.diff(series.values[:-1], axis=0))) > 1.0
+    ds = read_run(run.config)
+    y9 = ds["shoreline"].values[:, 8]  # T2: normal to the baseline at the centre of cell 9
+    k = np.searchsorted(series.record_times, ds["time"].values.astype("datetime64[s]"))
+    assert series.record_values[k, table.index("T2")] == pytest.approx(y9, abs=1e-9)
 
 # --------------------------------------------------------------------------
 # The calibration file
@@ -147,8 +163,8 @@ def _write_calibration(folder: Path, top=None, parameters='K1 = [0.1, 1.0]\n"THE
 def beach(tmp_path) -> Path:
     twin.write_beach(tmp_path)
     dates = twin.survey_dates()
-    obs = Observations(dates, list(twin.TRANSECTS), np.zeros((len(dates), len(twin.TRANSECTS))))
-    write_observations(tmp_path / "shorelines.csv", obs)
+    write_series(tmp_path / "shorelines.csv", dates, list(twin.TRANSECTS),
+                 np.zeros((len(dates), len(twin.TRANSECTS))))
     return tmp_path
 
 
@@ -231,8 +247,7 @@ def _fake_case(folder: Path, truth=None, noise=1.0, method="differential_evoluti
     truth = truth or {"K1": 0.4, "THETADEL": 3.0}
     values = _fake_model(dates, truth) + np.random.default_rng(3).normal(0, noise, (len(dates), 6))
     values[dates >= np.datetime64("2004-01-01"), :] += validation_shift
-    write_observations(folder / "shorelines.csv", Observations(dates, list(twin.TRANSECTS),
-                                                               values))
+    write_series(folder / "shorelines.csv", dates, list(twin.TRANSECTS), values)
     extra = "population = 12\n" if method == "differential_evolution" else ""
     return _write_calibration(folder, search=f'method = "{method}"\nseed = 4\n'
                                              f"evaluations = {evaluations}\n{extra}")
@@ -247,7 +262,7 @@ def _evaluations(out: Path) -> list[dict]:
 def test_search_finds_parameters_and_resumes_without_rerunning(tmp_path, method):
     cal = read_calibration(_fake_case(tmp_path, method=method, evaluations=120))
     out = tmp_path / "out"
-    dates = read_observations(cal.observations).dates
+    dates = _dates(cal.observations)
     fake = FakeProgram(dates)
     state = calibrate(cal, out, evaluate=fake, log=None, pictures=False)
     ran = [p for batch in fake.calls for p in batch]
@@ -271,7 +286,7 @@ def test_search_finds_parameters_and_resumes_without_rerunning(tmp_path, method)
 
 def test_stopped_calibration_resumes_where_it_stopped(tmp_path):
     cal = read_calibration(_fake_case(tmp_path, evaluations=60))
-    dates = read_observations(cal.observations).dates
+    dates = _dates(cal.observations)
     whole = FakeProgram(dates)
     calibrate(cal, tmp_path / "whole", evaluate=whole, log=None, pictures=False)
     stopped = FakeProgram(dates, fail_after=2)
@@ -294,7 +309,7 @@ def test_validation_observations_never_enter_the_fit(tmp_path):
         cal = read_calibration(_fake_case(case, validation_shift=shift))
         cal.offsets = True
         out = case / "out"
-        calibrate(cal, out, evaluate=FakeProgram(read_observations(cal.observations).dates),
+        calibrate(cal, out, evaluate=FakeProgram(_dates(cal.observations)),
                   log=None, pictures=False)
         rows = _evaluations(out)
         with open(out / "scores.csv") as f:
@@ -313,7 +328,7 @@ def test_validation_observations_never_enter_the_fit(tmp_path):
 def test_report_written_again_from_the_cache(tmp_path):
     cal = read_calibration(_fake_case(tmp_path, evaluations=24))
     out = tmp_path / "out"
-    calibrate(cal, out, evaluate=FakeProgram(read_observations(cal.observations).dates),
+    calibrate(cal, out, evaluate=FakeProgram(_dates(cal.observations)),
               log=None, pictures=False)
     assert "![" not in (out / "report.md").read_text()
     written = report(out)
@@ -412,7 +427,7 @@ def test_calibration_stops_when_every_run_fails(tmp_path):
 
 def test_raising_the_budget_continues_the_same_search(tmp_path):
     cal = read_calibration(_fake_case(tmp_path, evaluations=48))
-    dates = read_observations(cal.observations).dates
+    dates = _dates(cal.observations)
     first = FakeProgram(dates)
     calibrate(cal, tmp_path / "out", evaluate=first, log=None, write=False)
     cal.evaluations = 96

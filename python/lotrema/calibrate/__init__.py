@@ -18,7 +18,8 @@ Layout of the package (each module imports only those listed before it):
     report.py              best.cfg, scores.csv, evaluations.csv, report.md
     workflow.py            a calibration from its file to its folder; status, report
     twin.py                a twin experiment on a small beach the program makes
-    cli.py                 the command line (lotrema-calibrate)
+
+The command line (lotrema-calibrate) is lotrema/cli/calibrate.py.
 
 See docs/calibration.md.
 """

@@ -8,9 +8,6 @@ gets its folder and its configuration written by the line editor), and run by
 one of the sweep engines: local processes, GNU parallel, or a Slurm job array
 that runs the whole generation at once. The sweep folder can be looked at with
 ``lotrema-sweep status`` while it runs.
-
-The package is being laid out by job; when the sweep modules move, only the
-imports below change.
 """
 
 from __future__ import annotations
@@ -24,10 +21,10 @@ from dataclasses import dataclass
 from pathlib import Path
 
 # --- the sweep machinery (the only imports of it in the calibration) -------
-from .. import cfgedit
-from ..engines import EngineError, default_program, run_parallel, run_slurm, write_runner
-from ..sweep import DONE, load_manifest, plan, scenario_state
-from ..sweepfile import SweepError, read_sweep
+from ..sweeps import cfgedit
+from ..sweeps.engines import EngineError, default_program, run_parallel, run_slurm, write_runner
+from ..sweeps.plan import DONE, load_manifest, plan, scenario_state
+from ..sweeps.sweepfile import SweepError, read_sweep
 
 # ---------------------------------------------------------------------------
 

@@ -7,9 +7,11 @@ The beach: 20 cells of 100 m, straight at 100 m from the baseline, an
 impermeable groin across it at boundary 11 reaching 260 m, pinned ends. Six
 years of waves every 12 hours at one station, turning with the seasons about
 the shore normal (a reversing drift, so the shoreline on either side of the
-groin swings back and forth each year), with short storms. Six transects
-normal to the baseline, three on either side of the groin; surveys every 16
-days.
+groin swings back and forth each year), with short storms. Six transects,
+three on either side of the groin, some of them oblique to the baseline, in a
+transect table of the layout ``lotrema-prepare grid`` writes (the grid is
+placed on a map for it); surveys every 16 days. The keywords of the
+cross-shore response can be added (``extra``) and calibrated too.
 """
 
 from __future__ import annotations
@@ -20,15 +22,19 @@ from pathlib import Path
 
 import numpy as np
 
-from .observations import Observations, write_observations
+from ..io.observations import write_series
+from ..io.transects import Frame, TransectTable
 
 CELLS = 20
 DX = 100.0
 START = _dt.datetime(2000, 1, 1)
 END = _dt.datetime(2006, 1, 1)
 WAVE_HOURS = 12
-TRANSECTS = {"T1": 650.0, "T2": 850.0, "T3": 950.0, "T4": 1150.0, "T5": 1250.0, "T6": 1450.0}
-AZIMUTH = 90.0  # +x runs east; the sea lies to the south
+# Name: (alongshore position of the landward end, compass bearing land to sea).
+TRANSECTS = {"T1": (650.0, 8.0), "T2": (850.0, 0.0), "T3": (950.0, -5.0),
+             "T4": (1150.0, 5.0), "T5": (1250.0, 0.0), "T6": (1450.0, -8.0)}
+AZIMUTH = 90.0  # +x runs east; +y (seaward) has the bearing 0: the sea lies to the north
+ORIGIN = (500000.0, 4000000.0, 32631)  # map position of the grid origin, EPSG
 TRAIN = ("2000-01-01", "2003-12-31")
 VALIDATE = ("2004-01-01", "2005-12-31")
 
@@ -45,6 +51,7 @@ def config_text(k1: float = 0.5, thetadel: float = 0.0, records: int = 0,
              f"WAVEID: 10, 10.0, {records}, waves.dat",
              "LOTUNITS: (m)", "WAVUNITS: (m)",
              "X0: 0.0", f"AZIMUTH: {AZIMUTH}",
+             f"ORIGINX: {ORIGIN[0]}", f"ORIGINY: {ORIGIN[1]}", f"EPSG: {ORIGIN[2]}",
              f"NX: {CELLS}", f"DX: {DX}",
              f"SIMDATS: {START:%Y%m%d}", f"SIMDATE: {END:%Y%m%d}",
              "DT: 6.0", "DTSAVE: 96.0",
@@ -89,11 +96,36 @@ def write_beach(folder: Path, k1: float = 0.5, thetadel: float = 0.0,
     (folder / "shoreline.dat").write_text("\n".join(shore) + "\n")
     cfg = folder / "twin.cfg"
     cfg.write_text(config_text(k1, thetadel, len(waves), extra))
-    with open(folder / "transects.csv", "w") as f:
-        f.write("id,origin_x,origin_y,bearing\n")
-        for name, x in TRANSECTS.items():
-            f.write(f"{name},{x},0.0,{AZIMUTH - 90.0}\n")
+    write_transect_table(folder / "transects.csv",
+                         Frame(ORIGIN[0], ORIGIN[1], AZIMUTH, 0.0, 1.0), TRANSECTS,
+                         reference=100.0, cells=(CELLS, DX))
     return cfg
+
+
+def write_transect_table(path, frame: Frame, transects: dict, reference: float,
+                         cells: tuple, length: float = 400.0) -> TransectTable:
+    """A transect table (the layout of lotrema-prepare grid) of straight
+    transects starting on the baseline: ``transects`` maps a name to the
+    grid x of its landward end and its compass bearing from land to sea;
+    ``reference`` is the distance from the baseline of the shoreline they
+    cross; ``cells`` the number and width of the cells; lengths in metres
+    (a grid in metres)."""
+    ids = list(transects)
+    x_land = np.array([transects[i][0] for i in ids], dtype=float)
+    bearing = np.array([transects[i][1] for i in ids], dtype=float)
+    a = np.radians(bearing - frame.azimuth)
+    dx_ds, dy_ds = np.cos(a), -np.sin(a)
+    ref = reference / dy_ds
+    x = x_land + ref * dx_ds
+    land_e, land_n = frame.to_map(x_land, np.zeros_like(x_land))
+    sea_e, sea_n = frame.to_map(x_land + length * dx_ds, length * dy_ds)
+    cell = np.clip((x // cells[1]).astype(int) + 1, 1, cells[0])
+    table = TransectTable(ids=ids, cell=cell, x=x, land_e=land_e, land_n=land_n, sea_e=sea_e,
+                          sea_n=sea_n, bearing=bearing, length=np.full(len(ids), length),
+                          x_land=x_land, y_land=np.zeros(len(ids)), dx_ds=dx_ds, dy_ds=dy_ds,
+                          distance_ref=ref)
+    table.write(path)
+    return table
 
 
 def survey_dates() -> np.ndarray:
@@ -123,7 +155,7 @@ def make_twin(folder, truth: dict, noise: float = 5.0, seed: int = 7, engine=Non
     model = model_at_transects(result.config, transects, dates).values
     rng = np.random.default_rng(seed)
     observed = model + rng.normal(0.0, noise, model.shape)
-    write_observations(folder / "shorelines.csv", Observations(dates, transects.ids, observed))
+    write_series(folder / "shorelines.csv", dates, transects.ids, observed)
     runner.remove_batch(folder / "truth-run")
     calib = folder / "twin.toml"
     calib.write_text(

@@ -14,8 +14,9 @@ from pathlib import Path
 import numpy as np
 
 from .calibfile import Calibration, CalibrationError, default_population, read_calibration
-from .model_at_transects import Transects, model_at_transects, read_transects
-from .observations import read_observations
+from ..io.observations import read_observations
+from ..io.transects import TransectTable
+from .model_at_transects import model_at_transects, read_transects, select
 from .search import (EVALUATIONS_LOG, STATE, Cache, Data, Lock, Objective, Problem,
                      Progress, differential_evolution, nelder_mead)
 from . import runner
@@ -25,28 +26,39 @@ def _in(dates, period) -> np.ndarray:
     return (dates >= period[0]) & (dates <= period[1])
 
 
-def prepare(cal: Calibration) -> tuple[Data, Transects]:
+def observed(path) -> tuple[np.ndarray, list, np.ndarray]:
+    """Observed shorelines (the reader of the io layer): the dates
+    (datetime64[s], increasing), the transect names and the distances
+    (dates x transects, metres, NaN where unknown)."""
+    ds = read_observations(path)
+    dates = ds["time"].values.astype("datetime64[s]")
+    if np.any(np.diff(dates) <= np.timedelta64(0, "s")):
+        raise CalibrationError(f"{Path(path).name}: a date appears twice (one row per survey)")
+    return dates, [str(i) for i in ds["transect"].values], ds["distance"].values.astype(float)
+
+
+def prepare(cal: Calibration) -> tuple[Data, TransectTable]:
     """The observations and transects a calibration uses."""
-    obs = read_observations(cal.observations)
+    obs_dates, obs_ids, obs_values = observed(cal.observations)
     table = read_transects(cal.transects)
     where = cal.path.name
     if cal.score is not None:
         for name in cal.score:
-            if name not in obs.ids:
+            if name not in obs_ids:
                 raise CalibrationError(f"{where}: score: {name} is not a column of "
                                        f"{cal.observations.name}")
             if name not in table.ids:
                 raise CalibrationError(f"{where}: score: {name} is not in the transect table "
                                        f"{cal.transects.name}")
-    ids = [i for i in obs.ids if i in table.ids]
+    ids = [i for i in obs_ids if i in table.ids]
     if not ids:
         raise CalibrationError(f"{where}: no transect of {cal.observations.name} is in the "
                                f"transect table {cal.transects.name}")
-    obs = obs.columns(ids)
-    keep = _in(obs.dates, cal.train)
+    obs_values = obs_values[:, [obs_ids.index(i) for i in ids]]
+    keep = _in(obs_dates, cal.train)
     if cal.validate is not None:
-        keep |= _in(obs.dates, cal.validate)
-    dates, values = obs.dates[keep], obs.values[keep]
+        keep |= _in(obs_dates, cal.validate)
+    dates, values = obs_dates[keep], obs_values[keep]
     train = _in(dates, cal.train)
     validate = _in(dates, cal.validate) if cal.validate is not None else None
     if cal.score is not None:
@@ -66,7 +78,7 @@ def prepare(cal: Calibration) -> tuple[Data, Transects]:
     values = values[:, scored]
     data = Data(ids, list(range(len(ids))), dates, values, train, validate, cal.objective,
                 cal.offsets)
-    return data, table.select(ids)
+    return data, select(table, ids)
 
 
 def _tag(cal: Calibration, data: Data) -> str:
@@ -99,7 +111,7 @@ def remove_stale_batches(out: Path) -> None:
             runner.remove_batch(batch)
 
 
-def real_evaluator(cal: Calibration, out: Path, transects: Transects, data: Data,
+def real_evaluator(cal: Calibration, out: Path, transects: TransectTable, data: Data,
                    engine: runner.Engine, timings: dict | None = None):
     """Runs parameter sets through the sweep engines and reads the model at
     the transects. ``timings`` (the benchmark) gets the seconds spent

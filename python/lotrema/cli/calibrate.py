@@ -47,8 +47,8 @@ def main(argv=None) -> int:
     argv = list(sys.argv[1:] if argv is None else argv)
     command = argv[0] if argv and argv[0] in ("status", "report") else None
     args = _parser(command).parse_args(argv[1:] if command else argv)
-    from .calibfile import read_calibration
-    from . import workflow
+    from ..calibrate.calibfile import read_calibration
+    from ..calibrate import workflow
 
     try:
         if command == "status":
