@@ -5,10 +5,11 @@ outside the program.
     /usr/bin/python3 bench/calibration_bench.py [--evaluations 40] [--jobs 1,2]
 
 Build the program first (cmake --build build --target lotrema). The case is
-the twin beach of lotrema.calibrate.twin (20 cells, six years in steps of 6
-hours, six transects). For each job count a fresh calibration of K1 and
-THETADEL by differential evolution (generations of 10) runs through the local
-engine, with its time split into planning the generation's sweep folder
+the calibration of the pocket beach example (examples/calibration: 20 cells,
+two years in steps of one hour with the cross-shore response on, five
+transects, observations made by make_observations.py). For each job count a
+fresh calibration of EQSLOPE and EQEROSION by differential evolution
+(generations of 10) runs through the local engine, with its time split into planning the generation's sweep folder
 (writing the configurations), running it (the runner script, the program and
 its result files) and reading the model at the transects. The program alone is
 timed by running the base configuration the same number of times in a plain
@@ -28,27 +29,44 @@ from pathlib import Path
 REPO = Path(__file__).resolve().parents[1]
 sys.path.insert(0, str(REPO / "python"))
 
-from lotrema.calibrate import twin  # noqa: E402
+import importlib.util  # noqa: E402
+
 from lotrema.calibrate.calibfile import read_calibration  # noqa: E402
 from lotrema.calibrate import workflow  # noqa: E402
 from lotrema.calibrate.search import (Cache, Objective, Progress,  # noqa: E402
                                       differential_evolution)
 
 PROGRAM = REPO / "build" / "lotrema"
+EXAMPLE = REPO / "examples" / "calibration" / "make_observations.py"
+
+
+def _example():
+    spec = importlib.util.spec_from_file_location("make_observations", EXAMPLE)
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
 
 
 def program_alone(cfg: Path, count: int) -> float:
-    t0 = time.perf_counter()
-    for _ in range(count):
-        subprocess.run([str(PROGRAM), cfg.name], cwd=cfg.parent, check=True,
-                       stdout=subprocess.DEVNULL)
-    return (time.perf_counter() - t0) / count
+    """The program on the example's configuration, in a copy of its folder."""
+    import shutil
+
+    with tempfile.TemporaryDirectory(prefix="calbench-alone-") as tmp:
+        for f in cfg.parent.glob("pocket_beach*"):
+            shutil.copy(f, tmp)
+        (Path(tmp) / "out").mkdir()
+        t0 = time.perf_counter()
+        for _ in range(count):
+            subprocess.run([str(PROGRAM), cfg.name], cwd=tmp, check=True,
+                           stdout=subprocess.DEVNULL)
+        return (time.perf_counter() - t0) / count
 
 
 def calibration(folder: Path, evaluations: int, jobs: int) -> dict:
-    calib = twin.make_twin(folder, {"K1": 0.4, "THETADEL": 3.0}, evaluations=evaluations,
-                           population=10, jobs=jobs)
-    cal = read_calibration(calib)
+    example = _example()
+    example.main(["--program", str(PROGRAM), "-o", str(folder)])
+    cal = read_calibration(folder / "calib.toml")
+    cal.evaluations, cal.population, cal.jobs = evaluations, 10, jobs
     out = folder / "calibration"
     out.mkdir()
     data, transects = workflow.prepare(cal)
@@ -63,7 +81,7 @@ def calibration(folder: Path, evaluations: int, jobs: int) -> dict:
     wall = time.perf_counter() - t0
     runs = [e.seconds for e in cache.entries.values() if e.seconds]
     return {"wall": wall, "count": len(cache.entries), "timings": timings,
-            "script_seconds": sum(runs) / max(1, len(runs)), "cfg": folder / "twin.cfg"}
+            "script_seconds": sum(runs) / max(1, len(runs)), "cfg": example.BASE}
 
 
 def main() -> int:
@@ -74,10 +92,10 @@ def main() -> int:
     if not PROGRAM.is_file():
         print(f"build the program first: no {PROGRAM}", file=sys.stderr)
         return 1
-    print(f"twin beach, {args.evaluations} evaluations per calibration; load average "
+    print(f"pocket beach, {args.evaluations} evaluations per calibration; load average "
           f"{os.getloadavg()[0]:.1f}")
     print(f"{'jobs':>4} {'evals/hour':>10} {'s/eval':>7} {'plan':>6} {'run':>6} {'read':>6} "
-          f"{'program':>8} {'overhead':>9} {'load':>5}")
+          f"{'program':>8} {'overhead':>9} {'share':>6} {'load':>5}")
     for jobs in [int(j) for j in args.jobs.split(",")]:
         with tempfile.TemporaryDirectory(prefix="calbench-") as tmp:
             r = calibration(Path(tmp), args.evaluations, jobs)
@@ -88,10 +106,12 @@ def main() -> int:
         overhead = per_eval - alone / jobs
         print(f"{jobs:>4} {3600.0 / per_eval:>10.0f} {per_eval:>7.3f} {t['plan'] / n:>6.3f} "
               f"{t['run'] / n:>6.3f} {t['read'] / n:>6.3f} {alone:>8.3f} "
-              f"{overhead:>9.3f} {os.getloadavg()[0]:>5.1f}")
+              f"{overhead:>9.3f} {100.0 * overhead / per_eval:>5.0f}% "
+              f"{os.getloadavg()[0]:>5.1f}")
     print("columns: seconds per evaluation in all; of it planning the folders, running "
           "(engine, runner script, program), reading the results; the program alone "
-          "(plain loop); overhead per evaluation = all - program alone / jobs")
+          "(plain loop); overhead per evaluation = all - program alone / jobs; share = "
+          "overhead / all")
     return 0
 
 
