@@ -342,14 +342,21 @@ def test_report_written_again_from_the_cache(tmp_path):
 # The program: a twin experiment
 # --------------------------------------------------------------------------
 
+TWIN_TRUTH = {"K1": 0.4, "THETADEL": 3.0, "EQEROSION": 0.01}
+TWIN_BUDGET = 150
+
+
 @pytest.fixture(scope="module")
 def twin_calibration(program, tmp_path_factory):
+    """The twin beach with the cross-shore response on: K1, THETADEL and the
+    erosion rate coefficient calibrated together."""
     folder = tmp_path_factory.mktemp("twin")
-    calib = twin.make_twin(folder, {"K1": 0.4, "THETADEL": 3.0}, noise=5.0,
-                           evaluations=100, population=20, jobs=2)
+    calib = twin.make_twin(folder, TWIN_TRUTH, noise=5.0, evaluations=TWIN_BUDGET,
+                           population=15, jobs=2, extra=twin.CROSS_SHORE,
+                           ranges=twin.CROSS_SHORE_RANGES)
     done = subprocess.run([sys.executable, str(PYTHON_DIR / "bin" / "lotrema-calibrate"),
                            str(calib), "--program", str(program)], capture_output=True,
-                          text=True, timeout=600)
+                          text=True, timeout=900)
     assert done.returncode == 0, done.stdout + done.stderr
     return folder, calib, done
 
@@ -360,13 +367,14 @@ def test_twin_recovers_known_parameters(twin_calibration):
     best = read_state(out)["best"]
     assert best["K1"] == pytest.approx(0.4, rel=0.10)
     assert best["THETADEL"] == pytest.approx(3.0, abs=1.0)
+    assert best["EQEROSION"] == pytest.approx(0.01, rel=0.10)
     with open(out / "scores.csv") as f:
         mean = {r["period"]: r for r in csv.DictReader(f) if r["transect"] == "mean"}
     assert float(mean["validate"]["loss"]) < 0.5
     # The progress lines count up to the budget (a trial that repeats a set
     # already run costs no run).
-    counts = [int(m) for m in re.findall(r"evaluations (\d+)/100", done.stderr)]
-    assert counts == sorted(counts) and 90 <= counts[-1] <= 100
+    counts = [int(m) for m in re.findall(rf"evaluations (\d+)/{TWIN_BUDGET}", done.stderr)]
+    assert counts == sorted(counts) and TWIN_BUDGET - 10 <= counts[-1] <= TWIN_BUDGET
     text = (out / "report.md").read_text()
     assert "figures/taylor.png" in text and "| validation |" in text
 

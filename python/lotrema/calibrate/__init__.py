@@ -4,12 +4,13 @@
     lotrema-calibrate status DIR          how far a calibration has come
     lotrema-calibrate report DIR          write the report again
 
-Layout of the package (each module imports only those listed before it):
+Layout of the package (each module imports only those listed before it;
+observed shorelines and the transect table are read by lotrema.io):
 
     scores.py              skill scores of a model series against observations
-    observations.py        observed shorelines at transects (wide CSV)
-    model_at_transects.py  the model shoreline at the transects at given dates:
-                           the one place that reads a run's results
+    model_at_transects.py  the model shoreline at the transects at given dates
+                           (the intersection lotrema-export --transects
+                           writes): the one place that reads a run's results
     runner.py              every contact with the sweep machinery: the line
                            editor, planning, the engines
     calibfile.py           the calibration file, read and checked

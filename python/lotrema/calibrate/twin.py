@@ -40,6 +40,13 @@ VALIDATE = ("2004-01-01", "2005-12-31")
 
 
 RANGES = {"K1": (0.1, 1.0), "THETADEL": (-8.0, 8.0)}
+# The cross-shore response of the twin, when it is on (docs/cross-shore.md):
+# the mean H*H of its waves is about 1 m2, the seasonal swing of H*H about
+# 0.9 m2, so the shoreline swings by some 20 m with the seasons besides the
+# storms.
+CROSS_SHORE = ("CROSSSHORE: 1", "EQSLOPE: -0.04", "EQOFFSET: 1.2", "EQACCRETION: 0.01",
+               "EQEROSION: 0.01")
+CROSS_SHORE_RANGES = {**RANGES, "EQEROSION": (0.002, 0.03)}
 
 
 def config_text(k1: float = 0.5, thetadel: float = 0.0, records: int = 0,
