@@ -118,9 +118,10 @@ def test_round_trip_through_a_calm_run(program, tmp_path, source):
 
         built = run_grid(cfg)
         assert built["map"]["epsg"] == 32631 and len(built["x_boundary"]) == built["nx"] + 1
-        marked = {**built, "x0": 12.5}
-        (tmp_path / "out" / "site.setup.json").write_text(json.dumps(
-            {"layout": 1, "units": {"length": "m", "length_to_m": 1.0}, "grid": marked}))
+        setup_file = tmp_path / "out" / "site.setup.json"
+        setup = json.loads(setup_file.read_text())
+        setup["grid"]["x0"] = 12.5  # a mark only the setup file carries
+        setup_file.write_text(json.dumps(setup))
         assert run_grid(cfg)["x0"] == 12.5
         (tmp_path / "out" / "site.setup.json").unlink()
         # The model against the observations, drawn.

@@ -150,7 +150,7 @@ def main(argv=None) -> int:
     try:
         if args.command == "grid":
             return grid_command(args)
-        from .waves import waves_command
+        from ..prepare.waves import waves_command
 
         return waves_command(args)
     except (OSError, ValueError) as e:
