@@ -14,7 +14,7 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j"$jobs"
 (cd build && ctest --output-on-failure -j"$jobs")
 
-echo "== Python companion (reader, plots, export, sweeps, map data) on the Release program"
+echo "== Python companion (reader, plots, export, sweeps, map data, calibration) on the Release program"
 # -rs prints the reason of every skipped test (a Slurm cluster that cannot start here).
 (cd python && MPLBACKEND=Agg /usr/bin/python3 -m pytest -q -rs)
 

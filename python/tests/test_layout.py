@@ -1,7 +1,7 @@
 """The package is laid out by job, each part importing only downward:
 io at the bottom, then plots, export and sweeps beside each other, preparing
-inputs above them, and the command lines (cli) on top, imported by nothing in
-the package."""
+inputs and calibrating above them, and the command lines (cli) on top,
+imported by nothing in the package."""
 
 import ast
 from pathlib import Path
@@ -14,7 +14,8 @@ ALLOWED = {
     "export": {"io"},
     "sweeps": {"io"},
     "prepare": {"io", "plots", "sweeps"},
-    "cli": {"io", "plots", "export", "sweeps", "prepare"},
+    "calibrate": {"io", "plots", "export", "sweeps"},
+    "cli": {"io", "plots", "export", "sweeps", "prepare", "calibrate"},
 }
 
 

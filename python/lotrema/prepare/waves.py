@@ -489,14 +489,15 @@ def _station_specs(texts) -> list:
 
 def _configuration_values(path) -> dict:
     """The run's dates, time step, azimuth, wave height unit and number of
-    cells, from the lines of a configuration. The skeleton written by lotrema-prepare grid
-    has no WAVEID line yet, so ``lotrema --check`` would refuse it: these six
-    settings are looked up with the line editor (the last line of each
+    cells, from the lines of a configuration. The skeleton written by
+    lotrema-prepare grid has no WAVEID line yet, so ``lotrema --check`` would
+    refuse it: these six settings are looked up with the line editor (the last line of each
     counts, as in the program)."""
     from ..io.values import parse_integer, parse_real, read_i8
     from ..sweeps.cfgedit import line_keyword, line_value
 
-    values = {"SIMDATS": 0, "SIMDATE": 0, "DT": 0.0, "AZIMUTH": 0.0, "WAVUNITS": "(m)", "NX": 0}
+    values = {"SIMDATS": 0, "SIMDATE": 0, "DT": 0.0, "AZIMUTH": 0.0, "WAVUNITS": "(m)",
+              "NX": 0}
     with open(path, "r", encoding="latin-1", newline="") as f:
         lines = f.read().replace("\r\n", "\n").replace("\r", "\n").split("\n")
     for number, raw in enumerate(lines, start=1):

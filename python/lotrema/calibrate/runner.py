@@ -1,0 +1,236 @@
+"""Running a batch of parameter sets: every contact of the calibration with
+the sweep machinery is in this module.
+
+A batch (a generation of the search) becomes one sweep: a sweep file with a
+named scenario per parameter set (``batch.toml``), planned into a sweep folder
+by the sweep planner (the base's data files are taken in once, each scenario
+gets its folder and its configuration written by the line editor), and run by
+one of the sweep engines: local processes, GNU parallel, or a Slurm job array
+that runs the whole generation at once. The sweep folder can be looked at with
+``lotrema-sweep status`` while it runs.
+"""
+
+from __future__ import annotations
+
+import hashlib
+import os
+import shutil
+import subprocess
+import time
+from dataclasses import dataclass
+from pathlib import Path
+
+# --- the sweep machinery (the only imports of it in the calibration) -------
+from ..sweeps import cfgedit
+from ..sweeps.engines import EngineError, default_program, run_parallel, run_slurm, write_runner
+from ..sweeps.plan import DONE, load_manifest, plan, scenario_state
+from ..sweeps.sweepfile import SweepError, read_sweep
+
+# ---------------------------------------------------------------------------
+
+EditError = cfgedit.EditError
+parse_target = cfgedit.parse_target
+
+__all__ = ["EngineError", "SweepError", "EditError", "parse_target", "Engine", "RunResult", "run_batch", "read_lines",
+           "write_lines", "configured_lines", "base_value", "default_program", "file_hash"]
+
+
+def read_lines(path) -> list[str]:
+    """A configuration's lines as the line editor takes them (line ends off)."""
+    with open(path, "r", encoding="latin-1", newline="") as f:
+        lines = f.read().split("\n")
+    if lines and lines[-1] == "":
+        lines.pop()
+    return [line[:-1] if line.endswith("\r") else line for line in lines]
+
+
+def write_lines(path, lines: list[str]) -> None:
+    with open(path, "w", encoding="latin-1", newline="") as f:
+        f.write("\n".join(lines) + "\n")
+
+
+def configured_lines(base_lines: list[str], values: dict) -> list[str]:
+    """The base's lines with every target ("K1", "XSA[2]") set to its value;
+    EditError when a target's keyword takes no real number or the base lacks
+    the table line."""
+    lines = base_lines
+    for target, value in values.items():
+        t = cfgedit.parse_target(target)
+        cfgedit.format_value(t.keyword, float(value))
+        lines = cfgedit.apply_change(lines, t, float(value))
+    return lines
+
+
+def base_value(base_lines: list[str], target: str) -> float | None:
+    """The value the base gives a target, when it reads as one number."""
+    t = cfgedit.parse_target(target)
+    found = cfgedit.occurrences(base_lines, t.keyword)
+    if not found:
+        return None
+    index = found[-1] if t.which is None and t.keyword in cfgedit.SCALAR_KEYWORDS else (
+        found[(t.which or 1) - 1] if len(found) >= (t.which or 1) else None)
+    if index is None:
+        return None
+    items = cfgedit.line_value(base_lines[index]).replace(",", " ").split()
+    try:
+        return float(items[0].replace("d", "e").replace("D", "e")) if items else None
+    except ValueError:
+        return None
+
+
+def file_hash(paths) -> str:
+    h = hashlib.sha256()
+    for p in paths:
+        h.update(Path(p).name.encode() + b"\0")
+        h.update(Path(p).read_bytes())
+    return h.hexdigest()
+
+
+def input_files(base: Path) -> list[Path]:
+    """The base and the data files it names (those that exist)."""
+    lines = read_lines(base)
+    out = [base]
+    for nf in cfgedit.named_files(lines):
+        p = base.parent / nf.name
+        if p.is_file():
+            out.append(p)
+    return out
+
+
+@dataclass
+class Engine:
+    kind: str = "local"  # "local", "parallel", "slurm"
+    jobs: int | None = None  # None: 1 locally, one per core on parallel, no Slurm limit
+    program: Path | None = None
+    slurm: dict | None = None
+    keep_runs: bool = False
+
+    def resolved_program(self) -> Path:
+        program = self.program or default_program()
+        if program is None:
+            raise EngineError("no lotrema program: build it (cmake --build build --target "
+                              "lotrema) or name it with program = ... in [engine]")
+        return Path(program).resolve()
+
+
+@dataclass
+class RunResult:
+    name: str
+    config: Path | None  # the run's configuration in its folder, when the run finished
+    error: str
+    seconds: float | None
+
+
+def _toml_string(text: str) -> str:
+    return '"' + text.replace("\\", "\\\\").replace('"', '\\"') + '"'
+
+
+def _sweep_text(base: Path, where: Path, designs: list, slurm: dict | None) -> str:
+    lines = ["# One generation of a calibration: a scenario per parameter set.",
+             f"base = {_toml_string(os.path.relpath(base, where))}", ""]
+    for name, values in designs:
+        lines.append(f"[scenarios.{name}]")
+        for target, value in values.items():
+            lines.append(f"{_toml_string(target)} = {float(value)!r}")
+        lines.append("")
+    if slurm:
+        lines.append("[slurm]")
+        for key, value in slurm.items():
+            if isinstance(value, list):
+                lines.append(f"{key} = [{', '.join(_toml_string(str(v)) for v in value)}]")
+            else:
+                lines.append(f"{key} = {_toml_string(str(value))}")
+    return "\n".join(lines) + "\n"
+
+
+def _run_local(sweep_dir: Path, program: Path, jobs: int) -> None:
+    """The sweep's runner script on at most ``jobs`` local processes."""
+    manifest = load_manifest(sweep_dir)
+    write_runner(sweep_dir, manifest, program)
+    names = [s["name"] for s in manifest["scenarios"]]
+    running: list = []
+    log = open(sweep_dir / "runs.log", "a")
+    try:
+        while names or running:
+            while names and len(running) < jobs:
+                running.append(subprocess.Popen(["./run-scenario.sh", names.pop(0)],
+                                                cwd=sweep_dir, stdout=log,
+                                                stderr=subprocess.STDOUT,
+                                                stdin=subprocess.DEVNULL))
+            time.sleep(0.005)
+            running = [p for p in running if p.poll() is None]
+    except BaseException:
+        for p in running:
+            p.terminate()
+        for p in running:
+            p.wait()
+        raise
+    finally:
+        log.close()
+
+
+def run_batch(base: Path, designs: list, batch_dir: Path, engine: Engine,
+              timings: dict | None = None) -> list[RunResult]:
+    """Runs the base with each design's values (``designs``: (name, {target:
+    value}) pairs, names of letters, digits, '.', '_' and '-') in the sweep
+    folder ``batch_dir`` (replaced if it exists). One RunResult per design, in
+    order. ``timings`` gets the seconds spent planning and running."""
+    t0 = time.perf_counter()
+    batch_dir = Path(batch_dir)
+    if batch_dir.exists():
+        shutil.rmtree(batch_dir)
+    batch_dir.parent.mkdir(parents=True, exist_ok=True)
+    sweep_file = batch_dir.parent / f"{batch_dir.name}.toml"
+    sweep_file.write_text(_sweep_text(Path(base).resolve(), batch_dir.parent.resolve(),
+                                      designs, engine.slurm))
+    sweep = read_sweep(sweep_file)
+    plan(sweep, batch_dir, log=lambda m: None)
+    program = engine.resolved_program()
+    t1 = time.perf_counter()
+    if engine.kind == "local":
+        _run_local(batch_dir, program, engine.jobs or 1)
+    elif engine.kind == "parallel":
+        with open(batch_dir / "runs.log", "a") as out:
+            run_parallel(batch_dir, program, engine.jobs, out=out)
+    elif engine.kind == "slurm":
+        run_slurm(batch_dir, program, engine.jobs, wait=True, log=lambda m: None)
+    else:
+        raise EngineError(f"unknown engine {engine.kind}")
+    if timings is not None:
+        timings["plan"] = timings.get("plan", 0.0) + t1 - t0
+        timings["run"] = timings.get("run", 0.0) + time.perf_counter() - t1
+    manifest = load_manifest(batch_dir)
+    by_name = {s["name"]: s for s in manifest["scenarios"]}
+    results = []
+    for name, _ in designs:
+        s = by_name[name]
+        state = scenario_state(batch_dir, s)
+        seconds = state.info.get("seconds")
+        seconds = float(seconds) if seconds else None
+        if state.state == DONE:
+            results.append(RunResult(name, batch_dir / s["folder"] / manifest["config"], "",
+                                     seconds))
+        else:
+            results.append(RunResult(name, None, state.error or state.state, seconds))
+    return results
+
+
+def remove_batch(batch_dir: Path) -> None:
+    shutil.rmtree(batch_dir, ignore_errors=True)
+    Path(batch_dir).parent.joinpath(f"{Path(batch_dir).name}.toml").unlink(missing_ok=True)
+
+
+def relocated_lines(lines: list[str], base_dir: Path, out_dir: Path,
+                    print_file: str = "best.prt") -> list[str]:
+    """The lines of a configuration of ``base_dir`` rewritten to run from
+    ``out_dir``: its data files named relative to there (quoted on the lines
+    that read their name in the free form), its print file ``print_file``."""
+    out = list(lines)
+    for nf in cfgedit.named_files(lines):
+        name = os.path.relpath(Path(base_dir) / nf.name, out_dir)
+        if nf.keyword in ("WAVEID", "WLFILE") and any(c in name for c in "/ ,"):
+            name = f"'{name}'"
+        out[nf.index] = cfgedit.rename_file(lines[nf.index], nf.keyword, name)
+    for i in cfgedit.print_file_lines(lines):
+        out[i] = f"PRFILE: {print_file}"
+    return out

@@ -1,0 +1,271 @@
+"""A calibration from its file to its output folder; status and report of a
+folder."""
+
+from __future__ import annotations
+
+import datetime as _dt
+import hashlib
+import json
+import math
+import sys
+import time
+from pathlib import Path
+
+import numpy as np
+
+from .calibfile import Calibration, CalibrationError, default_population, read_calibration
+from ..io.observations import read_observations
+from ..io.transects import TransectTable
+from .model_at_transects import model_at_transects, read_transects, select
+from .search import (EVALUATIONS_LOG, STATE, Cache, Data, Lock, Objective, Problem,
+                     Progress, differential_evolution, nelder_mead)
+from . import runner
+
+
+def _in(dates, period) -> np.ndarray:
+    return (dates >= period[0]) & (dates <= period[1])
+
+
+def observed(path) -> tuple[np.ndarray, list, np.ndarray]:
+    """Observed shorelines (the reader of the io layer): the dates
+    (datetime64[s], increasing), the transect names and the distances
+    (dates x transects, metres, NaN where unknown)."""
+    ds = read_observations(path)
+    dates = ds["time"].values.astype("datetime64[s]")
+    if np.any(np.diff(dates) <= np.timedelta64(0, "s")):
+        raise CalibrationError(f"{Path(path).name}: a date appears twice (one row per survey)")
+    return dates, [str(i) for i in ds["transect"].values], ds["distance"].values.astype(float)
+
+
+def prepare(cal: Calibration) -> tuple[Data, TransectTable]:
+    """The observations and transects a calibration uses."""
+    obs_dates, obs_ids, obs_values = observed(cal.observations)
+    table = read_transects(cal.transects)
+    where = cal.path.name
+    if cal.score is not None:
+        for name in cal.score:
+            if name not in obs_ids:
+                raise CalibrationError(f"{where}: score: {name} is not a column of "
+                                       f"{cal.observations.name}")
+            if name not in table.ids:
+                raise CalibrationError(f"{where}: score: {name} is not in the transect table "
+                                       f"{cal.transects.name}")
+    ids = [i for i in obs_ids if i in table.ids]
+    if not ids:
+        raise CalibrationError(f"{where}: no transect of {cal.observations.name} is in the "
+                               f"transect table {cal.transects.name}")
+    obs_values = obs_values[:, [obs_ids.index(i) for i in ids]]
+    keep = _in(obs_dates, cal.train)
+    if cal.validate is not None:
+        keep |= _in(obs_dates, cal.validate)
+    dates, values = obs_dates[keep], obs_values[keep]
+    train = _in(dates, cal.train)
+    validate = _in(dates, cal.validate) if cal.validate is not None else None
+    if cal.score is not None:
+        scored = [ids.index(s) for s in cal.score]
+    else:
+        scored = []
+        for j in range(len(ids)):
+            v = values[train, j]
+            v = v[np.isfinite(v)]
+            if v.size >= 2 and np.std(v) > 0.0:
+                scored.append(j)
+        if not scored:
+            raise CalibrationError(f"{where}: train: no transect has two differing "
+                                   "observations in the training period")
+    # Only the transects scored are computed.
+    ids = [ids[j] for j in scored]
+    values = values[:, scored]
+    data = Data(ids, list(range(len(ids))), dates, values, train, validate, cal.objective,
+                cal.offsets)
+    return data, select(table, ids)
+
+
+def _tag(cal: Calibration, data: Data) -> str:
+    """What the cached model series depend on: the base and its data files,
+    the transect table, the transects and dates computed, the program."""
+    h = hashlib.sha256()
+    h.update(runner.file_hash(runner.input_files(cal.base)).encode())
+    h.update(runner.file_hash([cal.transects]).encode())
+    h.update(json.dumps(data.ids).encode())
+    h.update(data.dates.astype(np.int64).tobytes())
+    return h.hexdigest()[:16]
+
+
+def _engine(cal: Calibration, program=None) -> runner.Engine:
+    return runner.Engine(cal.engine, cal.jobs, Path(program) if program else cal.program,
+                         cal.slurm or None, cal.keep_runs)
+
+
+READ_MARK = ".read"  # a kept batch folder whose results are in the cache
+
+
+def remove_stale_batches(out: Path) -> None:
+    """Batch folders of a calibration that stopped while they ran: their
+    results never reached the cache, and the sets run again."""
+    folder = out / "batches"
+    if not folder.is_dir():
+        return
+    for batch in folder.iterdir():
+        if batch.is_dir() and not (batch / READ_MARK).exists():
+            runner.remove_batch(batch)
+
+
+def real_evaluator(cal: Calibration, out: Path, transects: TransectTable, data: Data,
+                   engine: runner.Engine, timings: dict | None = None):
+    """Runs parameter sets through the sweep engines and reads the model at
+    the transects. ``timings`` (the benchmark) gets the seconds spent
+    planning, running and reading."""
+    def evaluate(params: list) -> list:
+        stamp = f"b{int(time.time() * 1000) % 10**10:010d}"
+        batch_dir = out / "batches" / stamp
+        designs = [(f"e{k + 1:04d}", p) for k, p in enumerate(params)]
+        results = runner.run_batch(cal.base, designs, batch_dir, engine, timings)
+        t0 = time.perf_counter()
+        out_list = []
+        for r in results:
+            if r.config is None:
+                out_list.append((None, r.error, r.seconds))
+                continue
+            try:
+                series = model_at_transects(r.config, transects, data.dates)
+            except Exception as e:  # a result that cannot be read is a failed evaluation
+                out_list.append((None, f"results cannot be read: {e}", r.seconds))
+                continue
+            out_list.append((series, "", r.seconds))
+        if engine.keep_runs:
+            (batch_dir / READ_MARK).write_text("")
+        else:
+            runner.remove_batch(batch_dir)
+        if timings is not None:
+            timings["read"] = timings.get("read", 0.0) + time.perf_counter() - t0
+        return out_list
+
+    return evaluate
+
+
+def problem_of(cal: Calibration) -> Problem:
+    return Problem(cal.names, np.array([p.low for p in cal.parameters]),
+                   np.array([p.high for p in cal.parameters]))
+
+
+def _start(cal: Calibration, problem: Problem) -> np.ndarray:
+    """Nelder-Mead starts from the base's values (the middle of a range the
+    base's value lies outside of)."""
+    lines = runner.read_lines(cal.base)
+    start = []
+    for p in cal.parameters:
+        v = runner.base_value(lines, p.target)
+        start.append(0.5 if v is None or not p.low <= v <= p.high else
+                     (v - p.low) / (p.high - p.low))
+    return np.array(start)
+
+
+def calibrate(cal: Calibration, out: Path, program=None, evaluate=None, log=sys.stderr,
+              write=True, pictures=True) -> dict:
+    """Runs (or resumes) the calibration into ``out``; returns the state.
+    ``evaluate`` replaces the runs of the program (tests)."""
+    out = Path(out)
+    out.mkdir(parents=True, exist_ok=True)
+    data, transects = prepare(cal)
+    tag = _tag(cal, data)
+    with Lock(out):
+        state = {"calibration_file": str(cal.path.resolve()), "tag": tag,
+                 "method": cal.method, "seed": cal.seed, "budget": cal.evaluations,
+                 "parameters": cal.names, "transects": data.ids, "finished": False,
+                 "started": _dt.datetime.now(_dt.timezone.utc).strftime("%Y-%m-%dT%H:%M:%SZ")}
+        _write_state(out, state)
+        cache = Cache(out, tag, data.ids)
+        remove_stale_batches(out)
+        if evaluate is None:
+            evaluate = real_evaluator(cal, out, transects, data, _engine(cal, program))
+        problem = problem_of(cal)
+        progress = Progress(cal.evaluations, log)
+        objective = Objective(problem, data, cache, evaluate, cal.evaluations, progress)
+        if cal.method == "differential_evolution":
+            differential_evolution(objective, cal.seed,
+                                   cal.population or default_population(len(problem.names)))
+        else:
+            nelder_mead(objective, _start(cal, problem))
+        progress.show(len(objective.seen), objective.best, objective.cached_hits)
+        state.update(finished=True, evaluations=len(objective.seen), best_key=objective.best_key,
+                     best=cache.entries[objective.best_key].params
+                     if objective.best_key else None, best_score=objective.best
+                     if math.isfinite(objective.best) else None)
+        _write_state(out, state)
+        if write:
+            from .report import write_outputs
+
+            write_outputs(out, cal, data, cache, objective.seen, objective.best_key,
+                          pictures=pictures)
+    return state
+
+
+def _write_state(out: Path, state: dict) -> None:
+    part = out / (STATE + ".part")
+    part.write_text(json.dumps(state, indent=1) + "\n")
+    part.replace(out / STATE)
+
+
+def read_state(out: Path) -> dict:
+    path = Path(out) / STATE
+    if not path.is_file():
+        raise FileNotFoundError(f"{out}: not a calibration folder (no {STATE})")
+    return json.loads(path.read_text())
+
+
+def status(out: Path, file=sys.stdout) -> int:
+    """Prints how far the calibration in ``out`` has come. 0 when finished,
+    3 when not (yet)."""
+    out = Path(out)
+    state = read_state(out)
+    entries = []
+    log = out / EVALUATIONS_LOG
+    if log.is_file():
+        for line in log.read_text().splitlines():
+            try:
+                d = json.loads(line)
+            except json.JSONDecodeError:
+                continue
+            if d.get("tag") == state["tag"]:
+                entries.append(d)
+    failed = sum(d["status"] != "done" for d in entries)
+    print(f"{len(entries)} of {state['budget']} evaluations run"
+          + (f", {failed} failed" if failed else ""), file=file)
+    try:
+        cal = read_calibration(state["calibration_file"])
+        data, _ = prepare(cal)
+        cache = Cache(out, state["tag"], data.ids)
+        scores = {k: Objective(problem_of(cal), data, cache, None, 0).score_of(k)
+                  for k in cache.entries}
+        if scores:
+            best = min(scores, key=scores.get)
+            print(f"best training {cal.objective} {scores[best]:.5g} at "
+                  + ", ".join(f"{k} = {v:g}" for k, v in cache.entries[best].params.items()),
+                  file=file)
+    except (OSError, ValueError) as e:
+        print(f"(the scores need the calibration file: {e})", file=file)
+    print("finished" if state.get("finished") else
+          "not finished: run lotrema-calibrate on the calibration file again to resume",
+          file=file)
+    return 0 if state.get("finished") else 3
+
+
+def report(out: Path) -> list[Path]:
+    """Writes the outputs again from the cache (after changing the
+    observations, the periods or the objective, say)."""
+    from .report import write_outputs
+
+    out = Path(out)
+    state = read_state(out)
+    cal = read_calibration(state["calibration_file"])
+    data, _ = prepare(cal)
+    tag = _tag(cal, data)
+    cache = Cache(out, tag, data.ids)
+    if not cache.entries:
+        raise CalibrationError(f"{out}: no evaluation in the cache matches the calibration "
+                               "file and its inputs as they are now")
+    objective = Objective(problem_of(cal), data, cache, None, 0)
+    keys = sorted(cache.entries, key=lambda k: cache.entries[k].order)
+    best = min(keys, key=objective.score_of)
+    return write_outputs(out, cal, data, cache, keys, best)

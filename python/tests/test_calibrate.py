@@ -1,0 +1,464 @@
+"""Calibration: scores against hand-computed values, the calibration file's
+checks, the search with its cache (resume, budget, validation held back),
+the model at oblique transects, and a twin experiment with the program."""
+
+from __future__ import annotations
+
+import csv
+import math
+import re
+import shutil
+import subprocess
+import sys
+from pathlib import Path
+
+import numpy as np
+import pytest
+
+from conftest import PYTHON_DIR
+
+from lotrema.calibrate import scores, twin
+from lotrema.calibrate.calibfile import CalibrationError, read_calibration
+from lotrema.calibrate.model_at_transects import ModelSeries
+from lotrema.calibrate.workflow import calibrate, observed, read_state, report, status
+from lotrema.io.observations import write_series
+
+
+def _dates(path):
+    return observed(path)[0]
+
+
+# --------------------------------------------------------------------------
+# Scores
+# --------------------------------------------------------------------------
+
+def test_scores_match_hand_computation():
+    # o = 1 2 3 4, m = 2 2 4 5: errors 1 0 1 1, so bias 3/4 and RMSE sqrt(3/4);
+    # var(o) = 5/4, var(m) = 27/16, cov = 11/8 (population moments, by hand).
+    s = scores.score([2, 2, 4, 5], [1, 2, 3, 4])
+    r = 1.375 / math.sqrt(1.6875 * 1.25)
+    std = math.sqrt(1.35)
+    assert s.n == 4
+    assert s.bias == pytest.approx(0.75)
+    assert s.rmse == pytest.approx(math.sqrt(0.75))
+    assert s.r == pytest.approx(r) and r == pytest.approx(0.946729, abs=1e-6)
+    assert s.std_ratio == pytest.approx(std)
+    # RMSE_n^2 = 0.75 / 1.25 = 0.6
+    assert s.loss == pytest.approx(math.sqrt(0.6 + (1 - r) ** 2 + (1 - std) ** 2))
+    assert s.loss == pytest.approx(0.793125, abs=1e-6)
+    assert scores.score([1, 2, 3, 4], [1, 2, 3, 4]).loss == pytest.approx(0.0)
+
+
+def test_offsets_fitted_on_training_rows_only():
+    # Training rows 0-3 (one observation missing), validation rows 4-6.
+    obs = np.array([[1.0], [2.0], [np.nan], [3.0], [5.0], [7.0], [6.0]])
+    model = np.array([[2.0], [2.0], [9.0], [4.0], [6.0], [7.0], [8.0]])
+    train = np.array([True] * 4 + [False] * 3)
+    # o - m over the known training pairs: -1, 0, -1: offset -2/3.
+    off = scores.fit_offsets(model, obs, train)
+    assert off == pytest.approx([-2.0 / 3.0])
+    tr = scores.period_scores(model, obs, train, "loss", off)
+    assert tr.scores[0].n == 3 and tr.scores[0].bias == pytest.approx(0.0)
+    va = scores.period_scores(model, obs, ~train, "rmse", off)
+    err = np.array([6.0, 7.0, 8.0]) - 2.0 / 3.0 - np.array([5.0, 7.0, 6.0])
+    assert va.scores[0].bias == pytest.approx(err.mean())
+    assert va.value == pytest.approx(math.sqrt(np.mean(err ** 2)))
+    # Changing the validation observations leaves the offset alone.
+    obs2 = obs.copy()
+    obs2[4:] += 40.0
+    assert scores.fit_offsets(model, obs2, train) == pytest.approx(off)
+
+
+@pytest.mark.parametrize("model,obs,expect", [
+    ([1.0], [2.0], "nan"),                 # one pair: not scored
+    ([1.0, 2.0, 3.0], [4.0, 4.0, 4.0], "nan"),  # observations that do not vary
+    ([5.0, 5.0, 5.0], [1.0, 2.0, 3.0], "r0"),   # a model that does not vary: r = 0
+    ([np.nan, 2.0, 3.0], [1.0, 2.0, np.nan], "nan"),  # one date with both
+])
+def test_scores_edge_cases(model, obs, expect):
+    s = scores.score(model, obs)
+    if expect == "nan":
+        assert math.isnan(s.loss)
+    else:
+        assert s.r == 0.0 and s.std_ratio == 0.0
+        assert s.loss == pytest.approx(math.sqrt(s.rmse ** 2 / (2.0 / 3.0) + 1.0 + 1.0))
+
+
+def test_period_mean_skips_unscored_transects():
+    obs = np.array([[1.0, 4.0], [2.0, 4.0], [3.0, 4.0]])
+    model = np.array([[1.0, 0.0], [2.0, 1.0], [4.0, 2.0]])
+    p = scores.period_scores(model, obs, np.ones(3, bool), "loss")
+    assert p.scored == [0]
+    assert p.value == pytest.approx(p.scores[0].loss)
+
+
+# --------------------------------------------------------------------------
+# The model at transects
+# --------------------------------------------------------------------------
+
+def test_calibration_reads_the_numbers_the_export_writes(program, tmp_path):
+    """The model at the (partly oblique) transects is lotrema-export
+    --transects of the same run, at the observation dates; at a transect
+    normal to the baseline through a cell centre it is that cell's shoreline."""
+    from lotrema.calibrate import runner
+    from lotrema.calibrate.model_at_transects import model_at_transects, read_transects
+    from lotrema.io.observations import read_observations
+    from lotrema.io.results import read_run
+
+    cfg = twin.write_beach(tmp_path)
+    cfg.write_text(cfg.read_text().replace("SIMDATE: 20060101", "SIMDATE: 20010101"))
+    dates = twin.survey_dates()
+    dates = dates[dates < np.datetime64("2001-01-01")]
+    dates = np.concatenate([dates, [np.datetime64("2001-03-01")]])  # after the run: NaN
+    write_series(tmp_path / "dates.csv", dates, ["T1"], np.zeros((len(dates), 1)))
+    run = runner.run_batch(cfg, [("e1", {"K1": 0.6, "THETADEL": 2.0})], tmp_path / "b",
+                           runner.Engine("local", 1, program, keep_runs=True))[0]
+    assert run.error == ""
+    table = read_transects(tmp_path / "transects.csv")
+    series = model_at_transects(run.config, table, dates)
+    done = subprocess.run([sys.executable, str(PYTHON_DIR / "bin" / "lotrema-export"),
+                           str(run.config), "--format", "csv", "--transects",
+                           str(tmp_path / "transects.csv"), "--dates",
+                           str(tmp_path / "dates.csv"), "-o", str(tmp_path / "x-")],
+                          capture_output=True, text=True, timeout=120)
+    assert done.returncode == 0, done.stderr
+    exported = read_observations(tmp_path / "x-transects.csv")
+    assert list(exported["transect"].values) == table.ids
+    assert np.array_equal(np.isnan(series.values), np.isnan(exported["distance"].values))
+    assert np.isnan(series.values[-1]).all() and np.isfinite(series.values[:-1]).all()
+    # The export writes millimetres.
+    assert np.nanmax(np.abs(series.values - exported["distance"].values)) <= 5.0e-4 + 1e-9
+    # Oblique transects moved: the test sees the intersection, not a copy.
+    assert np.nanmax(np.abs(np.diff(series.values[:-1], axis=0))) > 1.0
+    ds = read_run(run.config)
+    y9 = ds["shoreline"].values[:, 8]  # T2: normal to the baseline at the centre of cell 9
+    k = np.searchsorted(series.record_times, ds["time"].values.astype("datetime64[s]"))
+    assert series.record_values[k, table.index("T2")] == pytest.approx(y9, abs=1e-9)
+
+# --------------------------------------------------------------------------
+# The calibration file
+# --------------------------------------------------------------------------
+
+GOOD = {
+    "base": '"twin.cfg"', "observations": '"shorelines.csv"', "transects": '"transects.csv"',
+    "train": '["2000-01-01", "2003-12-31"]', "validate": '["2004-01-01", "2005-12-31"]',
+}
+
+
+def _write_calibration(folder: Path, top=None, parameters='K1 = [0.1, 1.0]\n"THETADEL" = '
+                       '[-8.0, 8.0]', search="", engine="", drop=()) -> Path:
+    top = {**GOOD, **(top or {})}
+    text = "".join(f"{k} = {v}\n" for k, v in top.items() if k not in drop)
+    text += f"[parameters]\n{parameters}\n"
+    if search:
+        text += f"[search]\n{search}\n"
+    if engine:
+        text += f"[engine]\n{engine}\n"
+    path = folder / "c.toml"
+    path.write_text(text)
+    return path
+
+
+@pytest.fixture
+def beach(tmp_path) -> Path:
+    twin.write_beach(tmp_path)
+    dates = twin.survey_dates()
+    write_series(tmp_path / "shorelines.csv", dates, list(twin.TRANSECTS),
+                 np.zeros((len(dates), len(twin.TRANSECTS))))
+    return tmp_path
+
+
+@pytest.mark.parametrize("change,message", [
+    (dict(drop=("base",)), "c.toml: base: missing"),
+    (dict(top={"base": '"none.cfg"'}), "c.toml: base: none.cfg does not exist"),
+    (dict(drop=("train",)), "c.toml: train: missing"),
+    (dict(top={"train": '["2003-01-01", "2000-01-01"]'}), "c.toml: train: ends (2000-01-01)"),
+    (dict(top={"train": '["2000-13-01", "2001-01-01"]'}), "c.toml: train: '2000-13-01' is not a"),
+    (dict(top={"validate": '["2003-06-01", "2005-12-31"]'}), "c.toml: validate: overlaps"),
+    (dict(top={"objective": '"nse"'}), 'c.toml: objective: \'nse\': must be "loss" or "rmse"'),
+    (dict(top={"offsets": '"yes"'}), "c.toml: offsets:"),
+    (dict(top={"colour": '"red"'}), "c.toml: colour: unknown key"),
+    (dict(parameters=""), "c.toml: [parameters]: missing or empty"),
+    (dict(parameters="K1 = [1.0, 0.1]"), "c.toml: [parameters] K1: the range [1.0, 0.1] is empty"),
+    (dict(parameters="K1 = 0.5"), "c.toml: [parameters] K1: must be a range of two numbers"),
+    (dict(parameters="KONE = [0, 1]"), 'c.toml: [parameters] KONE: "KONE" is not a keyword'),
+    (dict(parameters="ISMOOTH = [3, 11]"), "c.toml: [parameters] ISMOOTH: ISMOOTH takes a whole "
+                                           "number"),
+    (dict(parameters='"YNDG[2]" = [100.0, 200.0]'), "c.toml: [parameters] YNDG[2]: YNDG[2]: the "
+                                                     "configuration has 1 YNDG line"),
+    (dict(search='method = "grid"'), "c.toml: [search] method: 'grid'"),
+    (dict(search="evaluations = 5"), "c.toml: [search] evaluations: 5 is less than one "
+                                     "generation (20 sets)"),
+    (dict(search="seed = -1"), "c.toml: [search] seed: must be a whole number of at least 0"),
+    (dict(engine='engine = "cloud"'), "c.toml: [engine] engine: 'cloud'"),
+    (dict(engine="jobs = 0"), "c.toml: [engine] jobs: must be a whole number of at least 1"),
+])
+def test_calibration_file_errors_name_file_and_key(beach, change, message):
+    path = _write_calibration(beach, **change)
+    with pytest.raises(CalibrationError) as e:
+        read_calibration(path)
+    assert message in str(e.value)
+
+
+def test_calibration_file_read(beach):
+    cal = read_calibration(_write_calibration(beach, top={"offsets": '"fit"'},
+                                              parameters='"YNDG[1]" = [200.0, 300.0]'))
+    assert cal.names == ["YNDG[1]"] and cal.offsets and cal.objective == "loss"
+    assert cal.method == "differential_evolution" and cal.seed == 1
+    assert cal.train[1] == np.datetime64("2003-12-31T23:59:59")
+
+
+# --------------------------------------------------------------------------
+# The search with a stand-in for the program
+# --------------------------------------------------------------------------
+
+def _fake_model(dates, params):
+    """A smooth function of K1 and THETADEL at each of the six transects."""
+    t = (dates - dates[0]).astype("timedelta64[D]").astype(float) / 365.25
+    cols = []
+    for j in range(6):
+        side = 1.0 if j < 3 else -1.0
+        cols.append(100.0 + side * 40.0 * params["K1"] * np.sin(2 * np.pi * t + 0.3 * j)
+                    + 2.0 * params["THETADEL"] * t * side)
+    return np.array(cols).T
+
+
+class FakeProgram:
+    def __init__(self, dates, fail_after=None):
+        self.dates = dates
+        self.calls = []
+        self.fail_after = fail_after
+
+    def __call__(self, params):
+        if self.fail_after is not None and len(self.calls) >= self.fail_after:
+            raise KeyboardInterrupt
+        self.calls.append(list(params))
+        out = []
+        for p in params:
+            v = _fake_model(self.dates, p)
+            out.append((ModelSeries(v, self.dates, v), "", 0.0))
+        return out
+
+
+def _fake_case(folder: Path, truth=None, noise=1.0, method="differential_evolution",
+               evaluations=60, validation_shift=0.0) -> Path:
+    twin.write_beach(folder)
+    dates = twin.survey_dates()
+    truth = truth or {"K1": 0.4, "THETADEL": 3.0}
+    values = _fake_model(dates, truth) + np.random.default_rng(3).normal(0, noise, (len(dates), 6))
+    values[dates >= np.datetime64("2004-01-01"), :] += validation_shift
+    write_series(folder / "shorelines.csv", dates, list(twin.TRANSECTS), values)
+    extra = "population = 12\n" if method == "differential_evolution" else ""
+    return _write_calibration(folder, search=f'method = "{method}"\nseed = 4\n'
+                                             f"evaluations = {evaluations}\n{extra}")
+
+
+def _evaluations(out: Path) -> list[dict]:
+    with open(out / "evaluations.csv") as f:
+        return list(csv.DictReader(f))
+
+
+@pytest.mark.parametrize("method", ["differential_evolution", "nelder_mead"])
+def test_search_finds_parameters_and_resumes_without_rerunning(tmp_path, method):
+    cal = read_calibration(_fake_case(tmp_path, method=method, evaluations=120))
+    out = tmp_path / "out"
+    dates = _dates(cal.observations)
+    fake = FakeProgram(dates)
+    state = calibrate(cal, out, evaluate=fake, log=None, pictures=False)
+    ran = [p for batch in fake.calls for p in batch]
+    assert len(ran) == state["evaluations"] <= 120
+    assert len({tuple(sorted(p.items())) for p in ran}) == len(ran)  # nothing run twice
+    if method == "differential_evolution":
+        # A generation is one batch: 12 sets a call (fewer where a trial
+        # repeats a set already run), 120 / 12 generations.
+        assert len(fake.calls) == 10 and len(fake.calls[0]) == 12
+        assert all(len(b) <= 12 for b in fake.calls)
+    assert state["best"]["K1"] == pytest.approx(0.4, rel=0.05)
+    assert state["best"]["THETADEL"] == pytest.approx(3.0, abs=0.5)
+    before = (out / "evaluations.csv").read_text()
+    # Again: the cache answers everything.
+    again = FakeProgram(dates)
+    state2 = calibrate(cal, out, evaluate=again, log=None, pictures=False)
+    assert again.calls == [] and state2["best"] == state["best"]
+    assert (out / "evaluations.csv").read_text() == before
+    assert {"best.cfg", "scores.csv", "report.md"} <= {p.name for p in out.iterdir()}
+
+
+def test_stopped_calibration_resumes_where_it_stopped(tmp_path):
+    cal = read_calibration(_fake_case(tmp_path, evaluations=60))
+    dates = _dates(cal.observations)
+    whole = FakeProgram(dates)
+    calibrate(cal, tmp_path / "whole", evaluate=whole, log=None, pictures=False)
+    stopped = FakeProgram(dates, fail_after=2)
+    with pytest.raises(KeyboardInterrupt):
+        calibrate(cal, tmp_path / "parts", evaluate=stopped, log=None, pictures=False)
+    assert read_state(tmp_path / "parts")["finished"] is False
+    assert status(tmp_path / "parts", file=open("/dev/null", "w")) == 3
+    rest = FakeProgram(dates)
+    state = calibrate(cal, tmp_path / "parts", evaluate=rest, log=None, pictures=False)
+    # The two sessions ran exactly the sets of one uninterrupted calibration.
+    assert stopped.calls + rest.calls == whole.calls
+    assert state["best"] == read_state(tmp_path / "whole")["best"]
+
+
+def test_validation_observations_never_enter_the_fit(tmp_path):
+    results = []
+    for shift, folder in ((0.0, "a"), (25.0, "b")):
+        case = tmp_path / folder
+        case.mkdir()
+        cal = read_calibration(_fake_case(case, validation_shift=shift))
+        cal.offsets = True
+        out = case / "out"
+        calibrate(cal, out, evaluate=FakeProgram(_dates(cal.observations)),
+                  log=None, pictures=False)
+        rows = _evaluations(out)
+        with open(out / "scores.csv") as f:
+            sc = list(csv.DictReader(f))
+        results.append((read_state(out)["best"], [r["K1"] for r in rows],
+                        [r["train_loss"] for r in rows],
+                        [r["validate_loss"] for r in rows],
+                        [r["offset_m"] for r in sc if r["period"] == "train"], sc))
+    (best_a, k1_a, tr_a, va_a, off_a, sc_a), (best_b, k1_b, tr_b, va_b, off_b, sc_b) = results
+    assert best_a == best_b and k1_a == k1_b and tr_a == tr_b and off_a == off_b
+    assert va_a != va_b  # the validation scores did see the change
+    assert [r for r in sc_a if r["period"] == "train"] == [r for r in sc_b
+                                                           if r["period"] == "train"]
+
+
+def test_report_written_again_from_the_cache(tmp_path):
+    cal = read_calibration(_fake_case(tmp_path, evaluations=24))
+    out = tmp_path / "out"
+    calibrate(cal, out, evaluate=FakeProgram(_dates(cal.observations)),
+              log=None, pictures=False)
+    assert "![" not in (out / "report.md").read_text()
+    written = report(out)
+    assert out / "report.md" in written
+    text = (out / "report.md").read_text()
+    for picture in ("figures/transects.png", "figures/taylor.png", "figures/parameters.png"):
+        assert picture in text and (out / picture).stat().st_size > 1000
+
+
+# --------------------------------------------------------------------------
+# The program: a twin experiment
+# --------------------------------------------------------------------------
+
+TWIN_TRUTH = {"K1": 0.4, "THETADEL": 3.0, "EQEROSION": 0.01}
+TWIN_BUDGET = 150
+
+
+@pytest.fixture(scope="module")
+def twin_calibration(program, tmp_path_factory):
+    """The twin beach with the cross-shore response on: K1, THETADEL and the
+    erosion rate coefficient calibrated together."""
+    folder = tmp_path_factory.mktemp("twin")
+    calib = twin.make_twin(folder, TWIN_TRUTH, noise=5.0, evaluations=TWIN_BUDGET,
+                           population=15, jobs=2, extra=twin.CROSS_SHORE,
+                           ranges=twin.CROSS_SHORE_RANGES)
+    done = subprocess.run([sys.executable, str(PYTHON_DIR / "bin" / "lotrema-calibrate"),
+                           str(calib), "--program", str(program)], capture_output=True,
+                          text=True, timeout=900)
+    assert done.returncode == 0, done.stdout + done.stderr
+    return folder, calib, done
+
+
+def test_twin_recovers_known_parameters(twin_calibration):
+    folder, calib, done = twin_calibration
+    out = folder / "twin"
+    best = read_state(out)["best"]
+    assert best["K1"] == pytest.approx(0.4, rel=0.10)
+    assert best["THETADEL"] == pytest.approx(3.0, abs=1.0)
+    assert best["EQEROSION"] == pytest.approx(0.01, rel=0.10)
+    with open(out / "scores.csv") as f:
+        mean = {r["period"]: r for r in csv.DictReader(f) if r["transect"] == "mean"}
+    assert float(mean["validate"]["loss"]) < 0.5
+    # The progress lines count up to the budget (a trial that repeats a set
+    # already run costs no run).
+    counts = [int(m) for m in re.findall(rf"evaluations (\d+)/{TWIN_BUDGET}", done.stderr)]
+    assert counts == sorted(counts) and TWIN_BUDGET - 10 <= counts[-1] <= TWIN_BUDGET
+    text = (out / "report.md").read_text()
+    assert "figures/taylor.png" in text and "| validation |" in text
+
+
+def test_twin_best_configuration_runs_where_it_is(twin_calibration, program):
+    folder, _, _ = twin_calibration
+    out = folder / "twin"
+    done = subprocess.run([str(program), "best.cfg"], cwd=out, capture_output=True, text=True,
+                          timeout=60)
+    assert done.returncode == 0, done.stdout + done.stderr
+    text = (out / "best.cfg").read_text()
+    best = read_state(out)["best"]
+    assert f"K1: {best['K1']!r}" in text and f"THETADEL: {best['THETADEL']!r}" in text
+    assert (out / "best.slo").is_file()
+
+
+def test_twin_rerun_runs_nothing(twin_calibration, program):
+    folder, calib, _ = twin_calibration
+    out = folder / "twin"
+    log = (out / "evaluations.jsonl").read_text()
+    done = subprocess.run([sys.executable, str(PYTHON_DIR / "bin" / "lotrema-calibrate"),
+                           str(calib), "--program", str(program)], capture_output=True,
+                          text=True, timeout=600)
+    assert done.returncode == 0, done.stderr
+    assert (out / "evaluations.jsonl").read_text() == log
+    assert "from the cache" in done.stderr
+    st = subprocess.run([sys.executable, str(PYTHON_DIR / "bin" / "lotrema-calibrate"),
+                         "status", str(out)], capture_output=True, text=True, timeout=60)
+    assert st.returncode == 0 and "finished" in st.stdout
+
+
+@pytest.mark.skipif(shutil.which("parallel") is None, reason="GNU parallel is not installed")
+def test_twin_through_gnu_parallel(program, tmp_path):
+    calib = twin.make_twin(tmp_path, {"K1": 0.4, "THETADEL": 3.0}, evaluations=3)
+    text = calib.read_text().replace('method = "differential_evolution"',
+                                     'method = "nelder_mead"')
+    text = text.replace("population = 20\n", "").replace("jobs = 2", 'jobs = 2\nengine = '
+                                                                      '"parallel"')
+    calib.write_text(text)
+    done = subprocess.run([sys.executable, str(PYTHON_DIR / "bin" / "lotrema-calibrate"),
+                           str(calib), "--program", str(program), "-q"], capture_output=True,
+                          text=True, timeout=300)
+    assert done.returncode == 0, done.stdout + done.stderr
+    rows = _evaluations(tmp_path / "twin")
+    assert len(rows) == 3 and all(r["status"] == "done" for r in rows)
+
+
+def test_calibration_stops_when_every_run_fails(tmp_path):
+    cal = read_calibration(_fake_case(tmp_path, evaluations=24))
+
+    def failing(params):
+        return [(None, "ERROR: something the program refused", 0.1) for _ in params]
+
+    with pytest.raises(RuntimeError, match=r"every run so far failed \(12\); the first with "
+                                           r"K1 = .*: ERROR: something the program refused"):
+        calibrate(cal, tmp_path / "out", evaluate=failing, log=None)
+
+
+def test_raising_the_budget_continues_the_same_search(tmp_path):
+    cal = read_calibration(_fake_case(tmp_path, evaluations=48))
+    dates = _dates(cal.observations)
+    first = FakeProgram(dates)
+    calibrate(cal, tmp_path / "out", evaluate=first, log=None, write=False)
+    cal.evaluations = 96
+    more = FakeProgram(dates)
+    calibrate(cal, tmp_path / "out", evaluate=more, log=None, write=False)
+    fresh = FakeProgram(dates)
+    calibrate(cal, tmp_path / "fresh", evaluate=fresh, log=None, write=False)
+    assert first.calls + more.calls == fresh.calls
+
+
+def test_a_batch_sets_keywords_and_table_entries_in_each_run(program, tmp_path):
+    from lotrema.calibrate import runner
+
+    base = twin.write_beach(tmp_path / "beach")
+    designs = [("e0001", {"K1": 0.3, "YNDG[1]": 150.0}), ("e0002", {"K1": 0.7})]
+    engine = runner.Engine("local", 2, program, keep_runs=True)
+    results = runner.run_batch(base, designs, tmp_path / "batch", engine)
+    assert [r.error for r in results] == ["", ""]
+    first = results[0].config.read_text().splitlines()
+    second = results[1].config.read_text().splitlines()
+    assert "K1: 0.3" in first and "YNDG: 150.0" in first
+    assert "K1: 0.7" in second and "YNDG: 260.0" in second
+    # Every other line is the base's, byte for byte.
+    changed = [a for a, b in zip(base.read_text().splitlines(), first) if a != b]
+    assert changed == ["K1: 0.5", "YNDG: 260.0"]
+    assert all((r.config.parent / "out" / "twin.slo").is_file() for r in results)
