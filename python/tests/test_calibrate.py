@@ -5,6 +5,7 @@ the model at oblique transects, and a twin experiment with the program."""
 from __future__ import annotations
 
 import csv
+import json
 import math
 import re
 import shutil
@@ -462,3 +463,35 @@ def test_a_batch_sets_keywords_and_table_entries_in_each_run(program, tmp_path):
     changed = [a for a, b in zip(base.read_text().splitlines(), first) if a != b]
     assert changed == ["K1: 0.5", "YNDG: 260.0"]
     assert all((r.config.parent / "out" / "twin.slo").is_file() for r in results)
+
+
+def test_a_parameter_set_the_program_refuses_is_a_failed_evaluation(program, tmp_path,
+                                                                    monkeypatch):
+    """The parameter sets are not checked one by one before they run (the base
+    is, once per calibration): a value the program refuses (K1 below zero)
+    fails that run with the program's own message, recorded as a failed
+    evaluation, while the other sets of the same batches run."""
+    from lotrema.sweeps import plan as sweep_plan
+
+    calib = twin.make_twin(tmp_path, {"K1": 0.4, "THETADEL": 3.0}, evaluations=10,
+                           population=5, ranges={"K1": (-1.0, 1.0), "THETADEL": (-8.0, 8.0)})
+    checks = []
+    real_check = sweep_plan.check_configuration
+    monkeypatch.setattr(sweep_plan, "check_configuration",
+                        lambda *a, **k: checks.append(a[0]) or real_check(*a, **k))
+    state = calibrate(read_calibration(calib), tmp_path / "out", program=program, log=None,
+                      write=False)
+    assert state["finished"] and state["best"]["K1"] >= 0.0
+    rows = [json.loads(line) for line in
+            (tmp_path / "out" / "evaluations.jsonl").read_text().splitlines()]
+    assert len(rows) == 10 and len({r["batch"] for r in rows}) == 2
+    refused = [r for r in rows if r["params"]["K1"] < 0.0]
+    assert refused and len(refused) < len(rows)
+    for r in rows:
+        if r["params"]["K1"] < 0.0:
+            assert r["status"] == "failed"
+            assert r["error"].startswith("ERROR: K1 must not be negative: K1 is -")
+        else:
+            assert r["status"] == "done" and r["error"] == ""
+    # One check of the base for the two batches.
+    assert len(checks) == 1

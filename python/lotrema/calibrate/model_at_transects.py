@@ -22,8 +22,8 @@ from dataclasses import dataclass, fields
 
 import numpy as np
 
-from ..export.transects import shoreline_at
-from ..io.results import dataset, open_run
+from ..export.transects import records_at
+from ..io.results import open_run, shoreline_records
 from ..io.transects import TransectTable, model_distance, read_table
 
 
@@ -63,18 +63,20 @@ def model_at_transects(run_config, table: TransectTable, dates) -> ModelSeries:
     """The model shoreline of the run of ``run_config`` (its configuration,
     in the folder it ran in) at the transects of ``table`` and ``dates``."""
     run = open_run(run_config)
+    # The shoreline file alone: the other result files and the inputs' hash,
+    # which the full dataset reads too, are not needed here.
     with warnings.catch_warnings():
         warnings.simplefilter("ignore")
-        ds = dataset(run)
+        record_times, y = shoreline_records(run)
     grid = run.config.grid
-    if int(grid["nx"]) != ds.sizes["cell"]:
-        raise TransectError(f"the grid has {grid['nx']} cells, the results {ds.sizes['cell']}")
+    if int(grid["nx"]) != y.shape[1]:
+        raise TransectError(f"the grid has {grid['nx']} cells, the results {y.shape[1]}")
     xc, xb = grid["x_centre"], grid["x_boundary"]
-    times = ds["time"].values.astype("datetime64[s]")
-    y = ds["shoreline"].values.astype(float)
+    times = record_times.astype("datetime64[s]")
+    y = y.astype(float)
     # A record written twice at the last step: keep one of each instant.
     keep = np.concatenate([[True], np.diff(times) > np.timedelta64(0, "s")])
-    at_dates = shoreline_at(ds, np.asarray(dates, dtype="datetime64[s]"))
+    at_dates = records_at(record_times, y, np.asarray(dates, dtype="datetime64[s]"))
     values = np.atleast_2d(model_distance(table, xc, xb, at_dates)) if len(at_dates) else \
         np.zeros((0, len(table)))
     records = np.atleast_2d(model_distance(table, xc, xb, y[keep]))

@@ -23,7 +23,7 @@ from pathlib import Path
 # --- the sweep machinery (the only imports of it in the calibration) -------
 from ..sweeps import cfgedit
 from ..sweeps.engines import EngineError, default_program, run_parallel, run_slurm, write_runner
-from ..sweeps.plan import DONE, load_manifest, plan, scenario_state
+from ..sweeps.plan import DONE, check_base, load_manifest, plan, scenario_state
 from ..sweeps.sweepfile import SweepError, read_sweep
 
 # ---------------------------------------------------------------------------
@@ -31,7 +31,8 @@ from ..sweeps.sweepfile import SweepError, read_sweep
 EditError = cfgedit.EditError
 parse_target = cfgedit.parse_target
 
-__all__ = ["EngineError", "SweepError", "EditError", "parse_target", "Engine", "RunResult", "run_batch", "read_lines",
+__all__ = ["EngineError", "SweepError", "EditError", "parse_target", "Engine", "RunResult", "run_batch",
+           "check_base", "read_lines",
            "write_lines", "configured_lines", "base_value", "default_program", "file_hash"]
 
 
@@ -170,11 +171,17 @@ def _run_local(sweep_dir: Path, program: Path, jobs: int) -> None:
 
 
 def run_batch(base: Path, designs: list, batch_dir: Path, engine: Engine,
-              timings: dict | None = None) -> list[RunResult]:
+              timings: dict | None = None, base_config=None) -> list[RunResult]:
     """Runs the base with each design's values (``designs``: (name, {target:
     value}) pairs, names of letters, digits, '.', '_' and '-') in the sweep
     folder ``batch_dir`` (replaced if it exists). One RunResult per design, in
-    order. ``timings`` gets the seconds spent planning and running."""
+    order. ``timings`` gets the seconds spent planning and running.
+
+    The parameter sets are not checked with ``lotrema --check`` one by one
+    (that would start the program twice per evaluation): only the base is,
+    here or once by the caller (``base_config``, from :func:`check_base`). A
+    value the program refuses fails that design's run with the program's own
+    message, which its RunResult carries."""
     t0 = time.perf_counter()
     batch_dir = Path(batch_dir)
     if batch_dir.exists():
@@ -184,7 +191,7 @@ def run_batch(base: Path, designs: list, batch_dir: Path, engine: Engine,
     sweep_file.write_text(_sweep_text(Path(base).resolve(), batch_dir.parent.resolve(),
                                       designs, engine.slurm))
     sweep = read_sweep(sweep_file)
-    plan(sweep, batch_dir, log=lambda m: None)
+    plan(sweep, batch_dir, log=lambda m: None, check_scenarios=False, base_config=base_config)
     program = engine.resolved_program()
     t1 = time.perf_counter()
     if engine.kind == "local":

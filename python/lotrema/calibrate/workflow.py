@@ -115,12 +115,22 @@ def real_evaluator(cal: Calibration, out: Path, transects: TransectTable, data: 
                    engine: runner.Engine, timings: dict | None = None):
     """Runs parameter sets through the sweep engines and reads the model at
     the transects. ``timings`` (the benchmark) gets the seconds spent
-    planning, running and reading."""
+    planning, running and reading. The base is checked by the program once,
+    at the first batch (its files are those of the calibration's tag, which
+    stay as they were for the calibration's length)."""
+    checked: list = []
+
     def evaluate(params: list) -> list:
         stamp = f"b{int(time.time() * 1000) % 10**10:010d}"
         batch_dir = out / "batches" / stamp
         designs = [(f"e{k + 1:04d}", p) for k, p in enumerate(params)]
-        results = runner.run_batch(cal.base, designs, batch_dir, engine, timings)
+        if not checked:
+            t0 = time.perf_counter()
+            checked.append(runner.check_base(cal.base))
+            if timings is not None:
+                timings["plan"] = timings.get("plan", 0.0) + time.perf_counter() - t0
+        results = runner.run_batch(cal.base, designs, batch_dir, engine, timings,
+                                   base_config=checked[0])
         t0 = time.perf_counter()
         out_list = []
         for r in results:

@@ -54,9 +54,14 @@ def choose_times(ds: xr.Dataset, spec: str | None, default: str = "records") -> 
 def shoreline_at(ds: xr.Dataset, times) -> np.ndarray:
     """The shoreline (length unit, per cell) at the given instants, linear in
     time between records; NaN outside the records."""
-    t = ds["time"].values.astype("datetime64[ns]").astype(np.int64).astype(float)
+    return records_at(ds["time"].values, ds["shoreline"].values, times)
+
+
+def records_at(record_times, y, times) -> np.ndarray:
+    """Records ``y`` (records x cells) at ``record_times`` taken at the given
+    instants, linear in time between records; NaN outside the records."""
+    t = np.asarray(record_times).astype("datetime64[ns]").astype(np.int64).astype(float)
     want = np.asarray(times, dtype="datetime64[ns]").astype(np.int64).astype(float)
-    y = ds["shoreline"].values
     out = np.full((len(want), y.shape[1]), np.nan)
     for k, w in enumerate(want):
         if w < t[0] or w > t[-1]:

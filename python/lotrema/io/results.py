@@ -415,6 +415,22 @@ def read_run(path, run_dir=None) -> xr.Dataset:
     return dataset(run)
 
 
+def shoreline_records(run: Run) -> tuple[np.ndarray, np.ndarray]:
+    """The shoreline records alone, from the .slo file: their instants (the
+    ``time`` of :func:`dataset`, datetime64[ns]) and values (records x cells,
+    length unit), without reading the other result files or hashing the
+    inputs. For a run whose result files hold the same records (every run
+    that ends), these are the dataset's ``time`` and ``shoreline``."""
+    config = run.config
+    ext, title, name, _, width = STATE_FILES[0]
+    dates, values = read_records(run.result_file(ext), title, config.n, width)
+    if len(dates) == 0:
+        raise ValueError(f"{run.base}{ext}: no record")
+    times, _, _ = _record_times(run, dates, _state_variants(run.calendar, _stop_step(run)),
+                                f"{run.base}{ext}")
+    return times, values
+
+
 def dataset(run: Run) -> xr.Dataset:
     config = run.config
     n = config.n

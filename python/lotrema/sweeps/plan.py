@@ -107,6 +107,16 @@ def _parse_text(lines: list[str], name: str, base_dir: Path):
         return check_configuration(path, run_dir=base_dir)
 
 
+def check_base(base: Path):
+    """The base configuration as the program reads it (``lotrema --check``,
+    in the base's folder). SweepError with the program's message if refused."""
+    base = Path(base)
+    try:
+        return _parse_text(_read_lines(base), base.name, base.parent)
+    except SetupError as e:
+        raise SweepError(f"the base configuration is refused: {e}") from None
+
+
 def _safe_relative(name: str) -> bool:
     parts = PurePosixPath(name).parts
     return bool(parts) and not name.startswith("/") and all(
@@ -124,9 +134,19 @@ def _link_or_copy(target: Path, link: Path, copy: bool) -> None:
 
 
 def plan(sweep: SweepPlan, out_dir: Path, copy: bool = False, replace: bool = False,
-         log=print) -> dict:
+         log=print, check_scenarios: bool = True, base_config=None) -> dict:
     """Writes the sweep folder; returns the manifest. SweepError on any problem,
-    in which case nothing is left behind."""
+    in which case nothing is left behind.
+
+    Every scenario's configuration is checked with ``lotrema --check`` (a
+    start of the program each). A caller that runs many small sweeps of
+    real-number changes (the calibration) may skip that with
+    ``check_scenarios=False``: the scenarios are then taken to read the same
+    files as the base, and a value the program refuses fails that scenario's
+    run with the program's own message. ``base_config`` is the base as
+    :func:`check_base` returned it, when the caller has checked it already.
+    An ensemble always checks every scenario (its members follow each
+    scenario's dates)."""
     out_dir = Path(out_dir)
     if out_dir.exists():
         if not (out_dir / MANIFEST).is_file():
@@ -138,7 +158,8 @@ def plan(sweep: SweepPlan, out_dir: Path, copy: bool = False, replace: bool = Fa
                              "choose another folder with -o")
     work = Path(tempfile.mkdtemp(prefix=f".{out_dir.name}.planning-", dir=out_dir.parent))
     try:
-        manifest = _plan_into(sweep, work, out_dir.name, copy, log)
+        manifest = _plan_into(sweep, work, out_dir.name, copy, log, check_scenarios,
+                              base_config)
         if out_dir.exists():
             old = out_dir.with_name(f".{out_dir.name}.old-{os.getpid()}")
             out_dir.rename(old)
@@ -152,25 +173,30 @@ def plan(sweep: SweepPlan, out_dir: Path, copy: bool = False, replace: bool = Fa
     return manifest
 
 
-def _plan_into(sweep: SweepPlan, work: Path, sweep_name: str, copy: bool, log) -> dict:
+def _plan_into(sweep: SweepPlan, work: Path, sweep_name: str, copy: bool, log,
+               check_scenarios: bool = True, base_config=None) -> dict:
     base_lines = _read_lines(sweep.base)
-    try:
-        base_config = _parse_text(base_lines, sweep.base.name, sweep.base_dir)
-    except SetupError as e:
-        raise SweepError(f"the base configuration is refused: {e}") from None
+    if base_config is None:
+        try:
+            base_config = _parse_text(base_lines, sweep.base.name, sweep.base_dir)
+        except SetupError as e:
+            raise SweepError(f"the base configuration is refused: {e}") from None
+    check_each = check_scenarios or sweep.ensemble is not None
     config_name = safe_file_name(sweep.base.name)
     names = _Names()
     data_dir = work / "data"
     data_dir.mkdir()
 
-    # Every design's configuration, edited and checked.
+    # Every design's configuration, edited and (unless the caller says
+    # otherwise) checked.
     designs = []
     for design in sweep.designs:
         lines = base_lines
         try:
             for change in design.changes:
                 lines = cfgedit.apply_change(lines, change.target, change.value)
-            config = _parse_text(lines, config_name, sweep.base_dir)
+            config = (_parse_text(lines, config_name, sweep.base_dir) if check_each
+                      else base_config)
         except (cfgedit.EditError, SetupError) as e:
             raise SweepError(f"scenario {design.name}: {e}") from None
         if sweep.ensemble is not None and any(c.target.keyword == "WAVEID"
