@@ -117,6 +117,13 @@ def test_calibration_reads_the_numbers_the_export_writes(program, tmp_path):
     assert run.error == ""
     table = read_transects(tmp_path / "transects.csv")
     series = model_at_transects(run.config, table, dates)
+    # The record instants kept over the runs of a calibration change nothing.
+    memo: dict = {}
+    for _ in range(2):
+        again = model_at_transects(run.config, table, dates, memo)
+        assert np.array_equal(again.values, series.values, equal_nan=True)
+        assert np.array_equal(again.record_times, series.record_times)
+    assert len(memo) == 1
     done = subprocess.run([sys.executable, str(PYTHON_DIR / "bin" / "lotrema-export"),
                            str(run.config), "--format", "csv", "--transects",
                            str(tmp_path / "transects.csv"), "--dates",

@@ -59,15 +59,18 @@ class ModelSeries:
     record_values: np.ndarray
 
 
-def model_at_transects(run_config, table: TransectTable, dates) -> ModelSeries:
+def model_at_transects(run_config, table: TransectTable, dates,
+                       memo: dict | None = None) -> ModelSeries:
     """The model shoreline of the run of ``run_config`` (its configuration,
-    in the folder it ran in) at the transects of ``table`` and ``dates``."""
+    in the folder it ran in) at the transects of ``table`` and ``dates``.
+    ``memo``: a dict kept over the runs of a calibration, for the record
+    instants they share (lotrema.io.results.shoreline_records)."""
     run = open_run(run_config)
     # The shoreline file alone: the other result files and the inputs' hash,
     # which the full dataset reads too, are not needed here.
     with warnings.catch_warnings():
         warnings.simplefilter("ignore")
-        record_times, y = shoreline_records(run)
+        record_times, y = shoreline_records(run, memo)
     grid = run.config.grid
     if int(grid["nx"]) != y.shape[1]:
         raise TransectError(f"the grid has {grid['nx']} cells, the results {y.shape[1]}")

@@ -119,6 +119,7 @@ def real_evaluator(cal: Calibration, out: Path, transects: TransectTable, data: 
     at the first batch (its files are those of the calibration's tag, which
     stay as they were for the calibration's length)."""
     checked: list = []
+    memo: dict = {}  # record instants, the same for every run of the calibration
 
     def evaluate(params: list) -> list:
         stamp = f"b{int(time.time() * 1000) % 10**10:010d}"
@@ -138,7 +139,7 @@ def real_evaluator(cal: Calibration, out: Path, transects: TransectTable, data: 
                 out_list.append((None, r.error, r.seconds))
                 continue
             try:
-                series = model_at_transects(r.config, transects, data.dates)
+                series = model_at_transects(r.config, transects, data.dates, memo)
             except Exception as e:  # a result that cannot be read is a failed evaluation
                 out_list.append((None, f"results cannot be read: {e}", r.seconds))
                 continue

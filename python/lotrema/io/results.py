@@ -415,20 +415,33 @@ def read_run(path, run_dir=None) -> xr.Dataset:
     return dataset(run)
 
 
-def shoreline_records(run: Run) -> tuple[np.ndarray, np.ndarray]:
+def shoreline_records(run: Run, memo: dict | None = None) -> tuple[np.ndarray, np.ndarray]:
     """The shoreline records alone, from the .slo file: their instants (the
     ``time`` of :func:`dataset`, datetime64[ns]) and values (records x cells,
     length unit), without reading the other result files or hashing the
     inputs. For a run whose result files hold the same records (every run
-    that ends), these are the dataset's ``time`` and ``shoreline``."""
+    that ends), these are the dataset's ``time`` and ``shoreline``.
+
+    The instants come from walking the run's calendar, which costs more than
+    reading a short run's file; ``memo`` (a dict the caller keeps, e.g. over
+    the many runs of a calibration) keeps them for runs of the same dates
+    and records. Warnings about records off the schedule are given only at
+    the first such run."""
     config = run.config
     ext, title, name, _, width = STATE_FILES[0]
     dates, values = read_records(run.result_file(ext), title, config.n, width)
     if len(dates) == 0:
         raise ValueError(f"{run.base}{ext}: no record")
-    times, _, _ = _record_times(run, dates, _state_variants(run.calendar, _stop_step(run)),
-                                f"{run.base}{ext}")
-    return times, values
+    stop = _stop_step(run)
+    s = config.scalars
+    key = (s["SIMDATS"], s["SIMDATE"], s["DT"], s["DTSAVE"], stop, dates.tobytes())
+    times = memo.get(key) if memo is not None else None
+    if times is None:
+        times, _, _ = _record_times(run, dates, _state_variants(run.calendar, stop),
+                                    f"{run.base}{ext}")
+        if memo is not None:
+            memo[key] = times
+    return times.copy(), values
 
 
 def dataset(run: Run) -> xr.Dataset:
