@@ -10,8 +10,10 @@ two years in steps of one hour with the cross-shore response on, five
 transects, observations made by make_observations.py). For each job count a
 fresh calibration of EQSLOPE and EQEROSION by differential evolution
 (generations of 10) runs through the local engine, with its time split into planning the generation's sweep folder
-(writing the configurations), running it (the runner script, the program and
-its result files) and reading the model at the transects. The program alone is
+(writing the configurations; the base is checked once), running it (the
+runner script, the program and its result files) and reading the model at the
+transects. The search's scipy modules are imported before the clock starts (a
+one-off cost of a calibration, not of an evaluation). The program alone is
 timed by running the base configuration the same number of times in a plain
 loop. The overhead per evaluation is everything but the program's own run:
 (calibration wall time - program-alone time / jobs) per evaluation. The load
@@ -76,6 +78,11 @@ def calibration(folder: Path, evaluations: int, jobs: int) -> dict:
     cache = Cache(out, "bench", data.ids)
     objective = Objective(workflow.problem_of(cal), data, cache, evaluate, evaluations,
                           Progress(evaluations, None))
+    # The search's modules are loaded before the clock starts: their import
+    # (most of a second) is paid once per calibration, not per evaluation.
+    import scipy.optimize  # noqa: F401
+    import scipy.stats  # noqa: F401
+
     t0 = time.perf_counter()
     differential_evolution(objective, 1, 10)
     wall = time.perf_counter() - t0
