@@ -31,8 +31,8 @@ from ..sweeps.sweepfile import SweepError, read_sweep
 EditError = cfgedit.EditError
 parse_target = cfgedit.parse_target
 
-__all__ = ["EngineError", "SweepError", "EditError", "parse_target", "Engine", "RunResult", "run_batch",
-           "check_base", "read_lines",
+__all__ = ["EngineError", "SweepError", "EditError", "parse_target", "Engine", "RunResult",
+           "run_batch", "check_base", "read_lines",
            "write_lines", "configured_lines", "base_value", "default_program", "file_hash"]
 
 
