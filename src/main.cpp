@@ -10,7 +10,7 @@
 
 int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
-  auto state = std::make_unique<lotrema::SimulationState>();
+  auto state = lotrema::make_simulation_state();
   int status = lotrema::kExitFailure;
   try {
     status = lotrema::run_program(*state, argc, argv);

@@ -74,7 +74,12 @@ class OneBased {
   }
 
  private:
-  std::array<T, Capacity> data_{};
+  // No initialiser here: a value-initialised array (`OneBased<T, N> a{};`,
+  // make_unique, or a member of a value-initialised record) is zero-filled;
+  // a default-initialised one keeps what its storage holds, which lets the
+  // simulation state take its arrays zeroed from the operating system without
+  // writing them (see make_simulation_state).
+  std::array<T, Capacity> data_;
 };
 
 // A view of entries first..last of a one-based array, usable as a range.

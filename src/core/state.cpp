@@ -1,10 +1,40 @@
 #include "core/state.h"
 
+#include <cstddef>
+#include <cstdlib>
 #include <iostream>
+#include <new>
 
 namespace lotrema {
 
-SimulationState::SimulationState() {
+SimulationState::SimulationState() : SimulationData() {
+  set_constants();
+}
+
+// The base is default-initialised here: its arrays keep the zero bytes of the
+// storage (a value-initialisation would fill them with zeros again).
+SimulationState::SimulationState(ZeroedStorage) {
+  set_constants();
+}
+
+void SimulationStateDeleter::operator()(SimulationState* s) const {
+  s->~SimulationState();
+  std::free(s);
+}
+
+SimulationStatePtr make_simulation_state() {
+  static_assert(alignof(SimulationState) <= alignof(std::max_align_t));
+  void* storage = std::calloc(1, sizeof(SimulationState));
+  if (storage == nullptr) throw std::bad_alloc();
+  try {
+    return SimulationStatePtr(::new (storage) SimulationState(ZeroedStorage{}));
+  } catch (...) {
+    std::free(storage);
+    throw;
+  }
+}
+
+void SimulationState::set_constants() {
   console = &std::cout;
   prt = &discard;
   // Month lengths of the calendar (February of a year divisible by 4 gets its
@@ -23,7 +53,7 @@ SimulationState::SimulationState() {
   wave_line.resize(1);
 }
 
-SimulationState::DredgeEvent& SimulationState::dredge(int inlet, int slot) {
+SimulationData::DredgeEvent& SimulationData::dredge(int inlet, int slot) {
 #ifdef LOTREMA_BOUNDS_CHECK
   if (inlet < 1 || inlet > kMaxInlets) one_based_index_fault(inlet, kMaxInlets);
   if (slot < 1 || slot > kMaxDredgeSlots) one_based_index_fault(slot, kMaxDredgeSlots);

@@ -4,10 +4,11 @@
 // cells i-1 and i. Reals are 32-bit floats where the model works in 32 bits and
 // doubles where it works in 64 (the shoreline Y, sources, bypass rates).
 //
-// The record is created zero-filled once, before anything else runs, and is
-// never resized: every table has a fixed capacity. Only the two very large
-// tables (wave event dates and dredging events) are allocated on demand, when
-// a configuration needs them, and never beyond their capacity.
+// The record starts zero-filled once, before anything else runs (the program
+// takes it from zeroed storage, see make_simulation_state), and is never
+// resized: every table has a fixed capacity. Only the two very large tables
+// (wave event dates and dredging events) are allocated on demand, when a
+// configuration needs them, and never beyond their capacity.
 #pragma once
 
 #include <cstdint>
@@ -99,11 +100,10 @@ struct KeywordValue {
   std::vector<double> values;  // exact for every kind (a float widens without loss)
 };
 
-struct SimulationState {
-  SimulationState();
-  SimulationState(const SimulationState&) = delete;
-  SimulationState& operator=(const SimulationState&) = delete;
-
+// Every piece of data of the state. Its default constructor is the implicit
+// one, so that the owner chooses how the fixed-capacity arrays start:
+// value-initialised (zero-filled) or left as the storage holds them.
+struct SimulationData {
   // ---- Console and print file -------------------------------------------
   std::ostream* console = nullptr;  // standard output unless a test redirects it
   std::ostream* prt = nullptr;      // the print file, or a discarding stream
@@ -488,5 +488,35 @@ struct SimulationState {
   std::shared_ptr<OutputWork>
       output_work;  // parsed record layouts and reused buffers of the output
 };
+
+// Marks storage that is already all zero bytes (see make_simulation_state).
+struct ZeroedStorage {
+  explicit ZeroedStorage() = default;
+};
+
+struct SimulationState : SimulationData {
+  // Value-initialises the data: every array reads as zero until written.
+  SimulationState();
+  // For storage that is already all zero bytes: the arrays are left as the
+  // storage holds them (zero), without writing them again.
+  explicit SimulationState(ZeroedStorage);
+  SimulationState(const SimulationState&) = delete;
+  SimulationState& operator=(const SimulationState&) = delete;
+
+ private:
+  void set_constants();
+};
+
+struct SimulationStateDeleter {
+  void operator()(SimulationState* s) const;
+};
+using SimulationStatePtr = std::unique_ptr<SimulationState, SimulationStateDeleter>;
+
+// The state of a run, in storage taken zeroed from the operating system.
+// Zero-filling the state's fixed-capacity arrays writes every page of them
+// (megabytes), and a run uses only the first cells of each: the page faults
+// of that fill were most of the program's start-up time. Fresh zero pages
+// of a large calloc are mapped only when first touched.
+SimulationStatePtr make_simulation_state();
 
 }  // namespace lotrema
