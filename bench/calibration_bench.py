@@ -22,16 +22,17 @@ average is printed, since other work on the machine changes the figures.
 
 import argparse
 import os
+import runpy
 import subprocess
 import sys
 import tempfile
 import time
+import types
 from pathlib import Path
 
 REPO = Path(__file__).resolve().parents[1]
 sys.path.insert(0, str(REPO / "python"))
 
-import importlib.util  # noqa: E402
 
 from lotrema.calibrate.calibfile import read_calibration  # noqa: E402
 from lotrema.calibrate import workflow  # noqa: E402
@@ -43,10 +44,8 @@ EXAMPLE = REPO / "examples" / "calibration" / "make_observations.py"
 
 
 def _example():
-    spec = importlib.util.spec_from_file_location("make_observations", EXAMPLE)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module
+    """The example's generator script, loaded as a module."""
+    return types.SimpleNamespace(**runpy.run_path(str(EXAMPLE)))
 
 
 def program_alone(cfg: Path, count: int) -> float:

@@ -55,10 +55,10 @@ def write_forms(folder):
                       encoding={"valid_time": enc["time"]})
     forms["reanalysis"] = [str(folder / "era" / f"{n}.nc") for n in POINTS]
     # Spectral wave model names, the points first.
-    spec = xr.Dataset({"VHM0": (("station", "time"), hs), "VTPK": (("station", "time"), tp),
+    spectral = xr.Dataset({"VHM0": (("station", "time"), hs), "VTPK": (("station", "time"), tp),
                        "VMDR": (("station", "time"), dr)},
                       coords={"time": t.astype("datetime64[ns]"), "station": list(POINTS)})
-    spec.to_netcdf(folder / "model.nc", encoding=enc)
+    spectral.to_netcdf(folder / "model.nc", encoding=enc)
     forms["spectral"] = [str(folder / "model.nc")]
     # Long CSV, rows in no particular order, times with a zone.
     with open(folder / "long.csv", "w") as f:

@@ -1,6 +1,7 @@
 #include "input/setting_checks.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <initializer_list>
@@ -61,6 +62,24 @@ void check_columns(SimulationState& s, std::string_view table, std::string_view 
 [[noreturn]] void not_finite(SimulationState& s, const std::string& what) {
   input_error(s, {what + " is not a finite number after conversion to metres.",
                   "Check its value in your .cfg file."});
+}
+
+// The twelve shoal and bar volumes of an inlet (present and equilibrium), by
+// keyword.
+auto inlet_volume_tables(SimulationState& s) {
+  using Table = decltype(&s.VVSE);
+  return std::array<std::pair<Table, const char*>, 12>{{{&s.VVSE, "VVSE"},
+                                                        {&s.VVSF, "VVSF"},
+                                                        {&s.VVSBL, "VVSBL"},
+                                                        {&s.VVSBR, "VVSBR"},
+                                                        {&s.VVSAL, "VVSAL"},
+                                                        {&s.VVSAR, "VVSAR"},
+                                                        {&s.VVSEQ, "VVSEQ"},
+                                                        {&s.VVSFQ, "VVSFQ"},
+                                                        {&s.VVSBQL, "VVSBQL"},
+                                                        {&s.VVSBQR, "VVSBQR"},
+                                                        {&s.VVSAQL, "VVSAQL"},
+                                                        {&s.VVSAQR, "VVSAQR"}}};
 }
 
 void require_finite(SimulationState& s, double v, std::string_view keyword) {
@@ -124,22 +143,10 @@ void check_finite_values(SimulationState& s) {
   require_finite(s, s.SWY2, s.NSW, "SWY2", "seawall segment");
   require_finite(s, s.YADD, s.NBF, "YADD", "beach fill");
   require_finite(s, s.QBP, s.NBP, "QBP", "bypass operation");
-  for (auto [table, keyword] : {std::pair{&s.VVSE, "VVSE"},
-                                {&s.VVSF, "VVSF"},
-                                {&s.VVSBL, "VVSBL"},
-                                {&s.VVSBR, "VVSBR"},
-                                {&s.VVSAL, "VVSAL"},
-                                {&s.VVSAR, "VVSAR"},
-                                {&s.VVSEQ, "VVSEQ"},
-                                {&s.VVSFQ, "VVSFQ"},
-                                {&s.VVSBQL, "VVSBQL"},
-                                {&s.VVSBQR, "VVSBQR"},
-                                {&s.VVSAQL, "VVSAQL"},
-                                {&s.VVSAQR, "VVSAQR"},
-                                {&s.YINLL, "YINLL"},
-                                {&s.YINLR, "YINLR"},
-                                {&s.JBCL, "JBCL"},
-                                {&s.JBCR, "JBCR"}})
+  for (auto [table, keyword] : inlet_volume_tables(s))
+    require_finite(s, *table, s.NINL, keyword, "inlet");
+  for (auto [table, keyword] :
+       {std::pair{&s.YINLL, "YINLL"}, {&s.YINLR, "YINLR"}, {&s.JBCL, "JBCL"}, {&s.JBCR, "JBCR"}})
     require_finite(s, *table, s.NINL, keyword, "inlet");
   // Dredged volumes are kept as removals per time step: DREDV / DRDAY / 24 x DT.
   if (s.dredging_present) {
@@ -209,18 +216,7 @@ void check_plausible_ranges(SimulationState& s) {
   }
   // Shoal and bar volumes, converted to cubic metres already.
   for (int i = 1; i <= std::min(s.NINL, kMaxInlets); ++i) {
-    for (auto [table, keyword] : {std::pair{&s.VVSE, "VVSE"},
-                                  {&s.VVSF, "VVSF"},
-                                  {&s.VVSBL, "VVSBL"},
-                                  {&s.VVSBR, "VVSBR"},
-                                  {&s.VVSAL, "VVSAL"},
-                                  {&s.VVSAR, "VVSAR"},
-                                  {&s.VVSEQ, "VVSEQ"},
-                                  {&s.VVSFQ, "VVSFQ"},
-                                  {&s.VVSBQL, "VVSBQL"},
-                                  {&s.VVSBQR, "VVSBQR"},
-                                  {&s.VVSAQL, "VVSAQL"},
-                                  {&s.VVSAQR, "VVSAQR"}}) {
+    for (auto [table, keyword] : inlet_volume_tables(s)) {
       const double v = (*table)(i);
       if (!inside(v, kInletVolume))
         implausible(s, std::string(keyword) + " of inlet " + std::to_string(i), v / v3,

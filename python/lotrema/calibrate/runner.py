@@ -22,7 +22,8 @@ from pathlib import Path
 
 # --- the sweep machinery (the only imports of it in the calibration) -------
 from ..sweeps import cfgedit
-from ..sweeps.engines import EngineError, default_program, run_parallel, run_slurm, write_runner
+from ..sweeps.engines import (EngineError, FolderLock, default_program, run_parallel, run_slurm,
+                              write_runner)
 from ..sweeps.plan import DONE, check_base, load_manifest, plan, scenario_state
 from ..sweeps.sweepfile import SweepError, read_sweep
 
@@ -241,3 +242,8 @@ def relocated_lines(lines: list[str], base_dir: Path, out_dir: Path,
     for i in cfgedit.print_file_lines(lines):
         out[i] = f"PRFILE: {print_file}"
     return out
+
+
+def calibration_lock(folder) -> FolderLock:
+    """One calibration at a time on an output folder."""
+    return FolderLock(Path(folder) / ".calibrate.lock", "lotrema-calibrate", RuntimeError)

@@ -19,7 +19,6 @@ with the parameters and offsets found.
 
 from __future__ import annotations
 
-import fcntl
 import hashlib
 import json
 import math
@@ -322,24 +321,3 @@ def nelder_mead(objective: Objective, start: np.ndarray) -> None:
                           "xatol": 1e-4, "fatol": 1e-9})
     except CalibrationStopped:
         pass
-
-
-class Lock:
-    """One calibration at a time on an output folder."""
-
-    def __init__(self, folder: Path):
-        self.path = Path(folder) / ".calibrate.lock"
-
-    def __enter__(self):
-        self.file = open(self.path, "w")
-        try:
-            fcntl.flock(self.file, fcntl.LOCK_EX | fcntl.LOCK_NB)
-        except OSError:
-            self.file.close()
-            raise RuntimeError(f"another lotrema-calibrate is working on {self.path.parent}; "
-                               "wait for it to end") from None
-        return self
-
-    def __exit__(self, *exc):
-        fcntl.flock(self.file, fcntl.LOCK_UN)
-        self.file.close()

@@ -17,7 +17,7 @@ from .calibfile import Calibration, CalibrationError, default_population, read_c
 from ..io.observations import read_observations
 from ..io.transects import TransectTable
 from .model_at_transects import model_at_transects, read_transects, select
-from .search import (EVALUATIONS_LOG, STATE, Cache, Data, Lock, Objective, Problem,
+from .search import (EVALUATIONS_LOG, STATE, Cache, Data, Objective, Problem,
                      Progress, differential_evolution, nelder_mead)
 from . import runner
 
@@ -180,7 +180,7 @@ def calibrate(cal: Calibration, out: Path, program=None, evaluate=None, log=sys.
     out.mkdir(parents=True, exist_ok=True)
     data, transects = prepare(cal)
     tag = _tag(cal, data)
-    with Lock(out):
+    with runner.calibration_lock(out):
         state = {"calibration_file": str(cal.path.resolve()), "tag": tag,
                  "method": cal.method, "seed": cal.seed, "budget": cal.evaluations,
                  "parameters": cal.names, "transects": data.ids, "finished": False,

@@ -18,26 +18,26 @@ from ..io.observations import parse_time, read_observations, write_series
 from ..io.transects import TransectTable, model_distance
 
 
-def choose_times(ds: xr.Dataset, spec: str | None, default: str = "records") -> np.ndarray:
+def choose_times(ds: xr.Dataset, dates: str | None, default: str = "records") -> np.ndarray:
     """Instants from a --dates value: "records" (the result records),
     "daily" (every midnight within the run), "start,end" words, a list of
     dates separated by commas, or a CSV file whose date column is taken (an
     observations table, say)."""
-    spec = spec or default
+    dates = dates or default
     times = ds["time"].values.astype("datetime64[ns]")
-    if spec == "records":
+    if dates == "records":
         return times
-    if spec == "daily":
+    if dates == "daily":
         first = times[0].astype("datetime64[D]")
         if first < times[0]:
             first += np.timedelta64(1, "D")
         last = times[-1].astype("datetime64[D]")
         return np.arange(first, last + np.timedelta64(1, "D"), np.timedelta64(1, "D")
                          ).astype("datetime64[ns]")
-    if Path(spec).is_file():
-        return read_observations(spec)["time"].values
+    if Path(dates).is_file():
+        return read_observations(dates)["time"].values
     out = []
-    for word in (w.strip() for w in spec.split(",")):
+    for word in (w.strip() for w in dates.split(",")):
         if not word:
             continue
         if word == "start":
@@ -47,7 +47,7 @@ def choose_times(ds: xr.Dataset, spec: str | None, default: str = "records") -> 
         else:
             out.append(np.datetime64(parse_time(word), "ns"))
     if not out:
-        raise ValueError(f"--dates {spec!r}: no date")
+        raise ValueError(f"--dates {dates!r}: no date")
     return np.asarray(out, dtype="datetime64[ns]")
 
 

@@ -115,11 +115,15 @@ def _stamp() -> str:
     return _dt.datetime.now().strftime("%Y%m%d-%H%M%S-") + str(os.getpid())
 
 
-class _Lock:
-    """One `lotrema-sweep run` at a time on a sweep folder."""
+class FolderLock:
+    """One process at a time on a folder: an exclusive lock on a file in it,
+    taken without waiting. ``busy`` names the command in the message, raised
+    as ``error``."""
 
-    def __init__(self, sweep_dir: Path):
-        self.path = sweep_dir / ".run.lock"
+    def __init__(self, path: Path, busy: str, error=None):
+        self.path = Path(path)
+        self.busy = busy
+        self.error = error or EngineError
 
     def __enter__(self):
         self.file = open(self.path, "w")
@@ -127,13 +131,18 @@ class _Lock:
             fcntl.flock(self.file, fcntl.LOCK_EX | fcntl.LOCK_NB)
         except OSError:
             self.file.close()
-            raise EngineError(f"another lotrema-sweep run is working on {self.path.parent}; "
-                              "wait for it to end") from None
+            raise self.error(f"another {self.busy} is working on {self.path.parent}; "
+                             "wait for it to end") from None
         return self
 
     def __exit__(self, *exc):
         fcntl.flock(self.file, fcntl.LOCK_UN)
         self.file.close()
+
+
+def _run_lock(sweep_dir: Path) -> FolderLock:
+    """One `lotrema-sweep run` at a time on a sweep folder."""
+    return FolderLock(sweep_dir / ".run.lock", "lotrema-sweep run")
 
 
 def run_parallel(sweep_dir, program, jobs=None, sshlogins=(), timeout=None,
@@ -144,7 +153,7 @@ def run_parallel(sweep_dir, program, jobs=None, sshlogins=(), timeout=None,
     manifest = load_manifest(sweep_dir)
     if shutil.which("parallel") is None:
         raise EngineError("GNU parallel is not installed (Debian package parallel)")
-    with _Lock(sweep_dir):
+    with _run_lock(sweep_dir):
         _check_no_slurm_jobs(sweep_dir)
         names = pending(sweep_dir, manifest)
         if not names:
@@ -282,7 +291,7 @@ def run_slurm(sweep_dir, program, limit=None, wait=False, timeout=None,
     manifest = load_manifest(sweep_dir)
     if shutil.which("sbatch") is None:
         raise EngineError("sbatch is not installed (Debian package slurm-client)")
-    with _Lock(sweep_dir):
+    with _run_lock(sweep_dir):
         _check_no_slurm_jobs(sweep_dir)
         names = pending(sweep_dir, manifest)
         if not names:
