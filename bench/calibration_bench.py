@@ -2,27 +2,36 @@
 """Evaluations per hour of a calibration, and what each evaluation costs
 outside the program.
 
-    /usr/bin/python3 bench/calibration_bench.py [--evaluations 40] [--jobs 1,2]
+    /usr/bin/python3 bench/calibration_bench.py [--evaluations 40] [--jobs 1,2] [--repeats 3]
 
 Build the program first (cmake --build build --target lotrema). The case is
 the calibration of the pocket beach example (examples/calibration: 20 cells,
 two years in steps of one hour with the cross-shore response on, five
 transects, observations made by make_observations.py). For each job count a
 fresh calibration of EQSLOPE and EQEROSION by differential evolution
-(generations of 10) runs through the local engine, with its time split into planning the generation's sweep folder
-(writing the configurations; the base is checked once), running it (the
-runner script, the program and its result files) and reading the model at the
-transects. The search's scipy modules are imported before the clock starts (a
-one-off cost of a calibration, not of an evaluation). The program alone is
-timed by running the base configuration the same number of times in a plain
-loop. The overhead per evaluation is everything but the program's own run:
-(calibration wall time - program-alone time / jobs) per evaluation. The load
-average is printed, since other work on the machine changes the figures.
+(generations of 10) runs through the local engine, with its time split into
+planning the generation's sweep folder (writing the configurations; the base
+is checked once), running it (the engine and the program) and reading the
+model at the transects (and removing the generation's folder). The search's
+scipy modules are imported before the clock starts (a one-off cost of a
+calibration, not of an evaluation).
+
+The program alone runs the very parameter sets the calibration ran, their
+configurations written beforehand, one after another from a plain loop in a
+copy of the example's folder: only the program's runs are timed. The
+overhead per evaluation is everything but the program's own run:
+(calibration wall time - program-alone time / jobs) per evaluation, and its
+share is that over the program-alone time of a run. The machine is shared,
+so every timing is repeated (--repeats, the calibration and the program
+alone taking turns) and the shortest kept; the load average is printed.
 """
 
 import argparse
+import contextlib
+import io
 import os
 import runpy
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -35,6 +44,7 @@ sys.path.insert(0, str(REPO / "python"))
 
 
 from lotrema.calibrate.calibfile import read_calibration  # noqa: E402
+from lotrema.calibrate.runner import configured_lines, read_lines, write_lines  # noqa: E402
 from lotrema.calibrate import workflow  # noqa: E402
 from lotrema.calibrate.search import (Cache, Objective, Progress,  # noqa: E402
                                       differential_evolution)
@@ -48,24 +58,36 @@ def _example():
     return types.SimpleNamespace(**runpy.run_path(str(EXAMPLE)))
 
 
-def program_alone(cfg: Path, count: int) -> float:
-    """The program on the example's configuration, in a copy of its folder."""
-    import shutil
+def alone_folder(cfg: Path, sets: list, where: Path) -> list:
+    """A copy of the example's folder with a configuration per parameter set
+    (each its own print and result files); their names."""
+    base = read_lines(cfg)
+    for f in cfg.parent.glob("pocket_beach*"):
+        shutil.copy(f, where)
+    (where / "out").mkdir()
+    names = []
+    for k, values in enumerate(sets, start=1):
+        lines = [f"PRFILE: out/s{k:03d}.prt" if line.startswith("PRFILE:") else line
+                 for line in configured_lines(base, values)]
+        write_lines(where / f"s{k:03d}.cfg", lines)
+        names.append(f"s{k:03d}.cfg")
+    return names
 
-    with tempfile.TemporaryDirectory(prefix="calbench-alone-") as tmp:
-        for f in cfg.parent.glob("pocket_beach*"):
-            shutil.copy(f, tmp)
-        (Path(tmp) / "out").mkdir()
-        t0 = time.perf_counter()
-        for _ in range(count):
-            subprocess.run([str(PROGRAM), cfg.name], cwd=tmp, check=True,
-                           stdout=subprocess.DEVNULL)
-        return (time.perf_counter() - t0) / count
+
+def program_alone(where: Path, names: list) -> float:
+    """Seconds per run of the program on the configurations, one after the
+    other."""
+    t0 = time.perf_counter()
+    for name in names:
+        subprocess.run([str(PROGRAM), name], cwd=where, check=True,
+                       stdout=subprocess.DEVNULL)
+    return (time.perf_counter() - t0) / len(names)
 
 
 def calibration(folder: Path, evaluations: int, jobs: int) -> dict:
     example = _example()
-    example.main(["--program", str(PROGRAM), "-o", str(folder)])
+    with contextlib.redirect_stdout(io.StringIO()):  # the names of the files it writes
+        example.main(["--program", str(PROGRAM), "-o", str(folder)])
     cal = read_calibration(folder / "calib.toml")
     cal.evaluations, cal.population, cal.jobs = evaluations, 10, jobs
     out = folder / "calibration"
@@ -85,39 +107,51 @@ def calibration(folder: Path, evaluations: int, jobs: int) -> dict:
     t0 = time.perf_counter()
     differential_evolution(objective, 1, 10)
     wall = time.perf_counter() - t0
-    runs = [e.seconds for e in cache.entries.values() if e.seconds]
+    failed = sum(e.status != "done" for e in cache.entries.values())
+    if failed:
+        raise SystemExit(f"{failed} runs of the calibration failed: the figures would mean "
+                         "nothing")
     return {"wall": wall, "count": len(cache.entries), "timings": timings,
-            "script_seconds": sum(runs) / max(1, len(runs)), "cfg": example.BASE}
+            "sets": [e.params for e in cache.entries.values()], "cfg": example.BASE}
 
 
 def main() -> int:
     p = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     p.add_argument("--evaluations", type=int, default=40)
     p.add_argument("--jobs", default="1,2")
+    p.add_argument("--repeats", type=int, default=3)
     args = p.parse_args()
     if not PROGRAM.is_file():
         print(f"build the program first: no {PROGRAM}", file=sys.stderr)
         return 1
-    print(f"pocket beach, {args.evaluations} evaluations per calibration; load average "
-          f"{os.getloadavg()[0]:.1f}")
+    print(f"pocket beach, {args.evaluations} evaluations per calibration, shortest of "
+          f"{args.repeats}; load average {os.getloadavg()[0]:.1f}")
     print(f"{'jobs':>4} {'evals/hour':>10} {'s/eval':>7} {'plan':>6} {'run':>6} {'read':>6} "
           f"{'program':>8} {'overhead':>9} {'share':>6} {'load':>5}")
     for jobs in [int(j) for j in args.jobs.split(",")]:
-        with tempfile.TemporaryDirectory(prefix="calbench-") as tmp:
-            r = calibration(Path(tmp), args.evaluations, jobs)
-            alone = program_alone(r["cfg"], min(20, r["count"]))
-        n = r["count"]
-        t = r["timings"]
-        per_eval = r["wall"] / n
+        best, alone = None, None
+        for _ in range(args.repeats):
+            with tempfile.TemporaryDirectory(prefix="calbench-") as tmp:
+                r = calibration(Path(tmp), args.evaluations, jobs)
+                if best is None or r["wall"] / r["count"] < best["wall"] / best["count"]:
+                    best = r
+                where = Path(tmp) / "alone"
+                where.mkdir()
+                names = alone_folder(r["cfg"], r["sets"], where)
+                seconds = program_alone(where, names)
+                alone = seconds if alone is None else min(alone, seconds)
+        n = best["count"]
+        t = best["timings"]
+        per_eval = best["wall"] / n
         overhead = per_eval - alone / jobs
         print(f"{jobs:>4} {3600.0 / per_eval:>10.0f} {per_eval:>7.3f} {t['plan'] / n:>6.3f} "
               f"{t['run'] / n:>6.3f} {t['read'] / n:>6.3f} {alone:>8.3f} "
-              f"{overhead:>9.3f} {100.0 * overhead / per_eval:>5.0f}% "
+              f"{overhead:>9.3f} {100.0 * overhead / alone:>5.0f}% "
               f"{os.getloadavg()[0]:>5.1f}")
     print("columns: seconds per evaluation in all; of it planning the folders, running "
-          "(engine, runner script, program), reading the results; the program alone "
+          "(engine and program), reading the results; the program alone on the same sets "
           "(plain loop); overhead per evaluation = all - program alone / jobs; share = "
-          "overhead / all")
+          "overhead / program alone")
     return 0
 
 

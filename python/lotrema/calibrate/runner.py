@@ -15,15 +15,14 @@ from __future__ import annotations
 import hashlib
 import os
 import shutil
-import subprocess
 import time
 from dataclasses import dataclass
 from pathlib import Path
 
 # --- the sweep machinery (the only imports of it in the calibration) -------
 from ..sweeps import cfgedit
-from ..sweeps.engines import (EngineError, FolderLock, default_program, run_parallel, run_slurm,
-                              write_runner)
+from ..sweeps.engines import (EngineError, FolderLock, default_program, run_local, run_parallel,
+                              run_slurm)
 from ..sweeps.plan import DONE, check_base, load_manifest, plan, scenario_state
 from ..sweeps.sweepfile import SweepError, read_sweep
 
@@ -145,32 +144,6 @@ def _sweep_text(base: Path, where: Path, designs: list, slurm: dict | None) -> s
     return "\n".join(lines) + "\n"
 
 
-def _run_local(sweep_dir: Path, program: Path, jobs: int) -> None:
-    """The sweep's runner script on at most ``jobs`` local processes."""
-    manifest = load_manifest(sweep_dir)
-    write_runner(sweep_dir, manifest, program)
-    names = [s["name"] for s in manifest["scenarios"]]
-    running: list = []
-    log = open(sweep_dir / "runs.log", "a")
-    try:
-        while names or running:
-            while names and len(running) < jobs:
-                running.append(subprocess.Popen(["./run-scenario.sh", names.pop(0)],
-                                                cwd=sweep_dir, stdout=log,
-                                                stderr=subprocess.STDOUT,
-                                                stdin=subprocess.DEVNULL))
-            time.sleep(0.005)
-            running = [p for p in running if p.poll() is None]
-    except BaseException:
-        for p in running:
-            p.terminate()
-        for p in running:
-            p.wait()
-        raise
-    finally:
-        log.close()
-
-
 def run_batch(base: Path, designs: list, batch_dir: Path, engine: Engine,
               timings: dict | None = None, base_config=None) -> list[RunResult]:
     """Runs the base with each design's values (``designs``: (name, {target:
@@ -196,7 +169,8 @@ def run_batch(base: Path, designs: list, batch_dir: Path, engine: Engine,
     program = engine.resolved_program()
     t1 = time.perf_counter()
     if engine.kind == "local":
-        _run_local(batch_dir, program, engine.jobs or 1)
+        with open(batch_dir / "runs.log", "a") as out:
+            run_local(batch_dir, program, engine.jobs or 1, out=out)
     elif engine.kind == "parallel":
         with open(batch_dir / "runs.log", "a") as out:
             run_parallel(batch_dir, program, engine.jobs, out=out)
