@@ -106,6 +106,7 @@ def calibration(folder: Path, evaluations: int, jobs: int) -> dict:
 
     t0 = time.perf_counter()
     differential_evolution(objective, 1, 10)
+    evaluate.finish()  # the last batch's folder removed
     wall = time.perf_counter() - t0
     failed = sum(e.status != "done" for e in cache.entries.values())
     if failed:

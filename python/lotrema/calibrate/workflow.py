@@ -8,6 +8,7 @@ import hashlib
 import json
 import math
 import sys
+import threading
 import time
 from pathlib import Path
 
@@ -120,6 +121,12 @@ def real_evaluator(cal: Calibration, out: Path, transects: TransectTable, data: 
     stay as they were for the calibration's length)."""
     checked: list = []
     memo: dict = {}  # record instants, the same for every run of the calibration
+    removing: list = []  # the thread removing the last batch's folder
+
+    def finish() -> None:
+        """Waits for the removal of the last batch's folder."""
+        while removing:
+            removing.pop().join()
 
     def evaluate(params: list) -> list:
         stamp = f"b{int(time.time() * 1000) % 10**10:010d}"
@@ -147,11 +154,17 @@ def real_evaluator(cal: Calibration, out: Path, transects: TransectTable, data: 
         if engine.keep_runs:
             (batch_dir / READ_MARK).write_text("")
         else:
-            runner.remove_batch(batch_dir)
+            # Removing the folder (a dozen files per run, and removing a
+            # folder is dear on some file systems) goes on while the next
+            # batch is planned and run; one removal at a time.
+            finish()
+            removing.append(threading.Thread(target=runner.remove_batch, args=(batch_dir,)))
+            removing[0].start()
         if timings is not None:
             timings["read"] = timings.get("read", 0.0) + time.perf_counter() - t0
         return out_list
 
+    evaluate.finish = finish
     return evaluate
 
 
@@ -193,11 +206,14 @@ def calibrate(cal: Calibration, out: Path, program=None, evaluate=None, log=sys.
         problem = problem_of(cal)
         progress = Progress(cal.evaluations, log)
         objective = Objective(problem, data, cache, evaluate, cal.evaluations, progress)
-        if cal.method == "differential_evolution":
-            differential_evolution(objective, cal.seed,
-                                   cal.population or default_population(len(problem.names)))
-        else:
-            nelder_mead(objective, _start(cal, problem))
+        try:
+            if cal.method == "differential_evolution":
+                differential_evolution(objective, cal.seed,
+                                       cal.population or default_population(len(problem.names)))
+            else:
+                nelder_mead(objective, _start(cal, problem))
+        finally:
+            getattr(evaluate, "finish", lambda: None)()
         progress.show(len(objective.seen), objective.best, objective.cached_hits)
         state.update(finished=True, evaluations=len(objective.seen), best_key=objective.best_key,
                      best=cache.entries[objective.best_key].params
