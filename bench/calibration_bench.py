@@ -11,10 +11,11 @@ transects, observations made by make_observations.py). For each job count a
 fresh calibration of EQSLOPE and EQEROSION by differential evolution
 (generations of 10) runs through the local engine, with its time split into
 planning the generation's sweep folder (writing the configurations; the base
-is checked once), running it (the engine and the program) and reading the
-model at the transects (and removing the generation's folder). The search's
-scipy modules are imported before the clock starts (a one-off cost of a
-calibration, not of an evaluation).
+is checked once), running it (the engine and the program, while the
+previous generation's folder is removed) and reading the model at the
+transects (the last generation's folder is removed at the end, inside the
+total time). The search's scipy modules are imported before the clock starts
+(a one-off cost of a calibration, not of an evaluation).
 
 The program alone runs the very parameter sets the calibration ran, their
 configurations written beforehand, one after another from a plain loop in a
@@ -30,6 +31,7 @@ import argparse
 import contextlib
 import io
 import os
+import resource
 import runpy
 import shutil
 import subprocess
@@ -74,14 +76,21 @@ def alone_folder(cfg: Path, sets: list, where: Path) -> list:
     return names
 
 
-def program_alone(where: Path, names: list) -> float:
+def _cpu(who) -> float:
+    use = resource.getrusage(who)
+    return use.ru_utime + use.ru_stime
+
+
+def program_alone(where: Path, names: list) -> tuple:
     """Seconds per run of the program on the configurations, one after the
-    other."""
+    other: wall time and processor time."""
+    c0 = _cpu(resource.RUSAGE_CHILDREN)
     t0 = time.perf_counter()
     for name in names:
         subprocess.run([str(PROGRAM), name], cwd=where, check=True,
                        stdout=subprocess.DEVNULL)
-    return (time.perf_counter() - t0) / len(names)
+    wall = (time.perf_counter() - t0) / len(names)
+    return wall, (_cpu(resource.RUSAGE_CHILDREN) - c0) / len(names)
 
 
 def calibration(folder: Path, evaluations: int, jobs: int) -> dict:
@@ -104,15 +113,17 @@ def calibration(folder: Path, evaluations: int, jobs: int) -> dict:
     import scipy.optimize  # noqa: F401
     import scipy.stats  # noqa: F401
 
+    c0 = _cpu(resource.RUSAGE_SELF) + _cpu(resource.RUSAGE_CHILDREN)
     t0 = time.perf_counter()
     differential_evolution(objective, 1, 10)
     evaluate.finish()  # the last batch's folder removed
     wall = time.perf_counter() - t0
+    cpu = _cpu(resource.RUSAGE_SELF) + _cpu(resource.RUSAGE_CHILDREN) - c0
     failed = sum(e.status != "done" for e in cache.entries.values())
     if failed:
         raise SystemExit(f"{failed} runs of the calibration failed: the figures would mean "
                          "nothing")
-    return {"wall": wall, "count": len(cache.entries), "timings": timings,
+    return {"wall": wall, "cpu": cpu, "count": len(cache.entries), "timings": timings,
             "sets": [e.params for e in cache.entries.values()], "cfg": example.BASE}
 
 
@@ -128,19 +139,22 @@ def main() -> int:
     print(f"pocket beach, {args.evaluations} evaluations per calibration, shortest of "
           f"{args.repeats}; load average {os.getloadavg()[0]:.1f}")
     print(f"{'jobs':>4} {'evals/hour':>10} {'s/eval':>7} {'plan':>6} {'run':>6} {'read':>6} "
-          f"{'program':>8} {'overhead':>9} {'share':>6} {'load':>5}")
+          f"{'program':>8} {'overhead':>9} {'share':>6} {'cpu/eval':>9} {'cpu prog':>9} "
+          f"{'cpu ovh':>8} {'share':>6} {'load':>5}")
     for jobs in [int(j) for j in args.jobs.split(",")]:
-        best, alone = None, None
+        best, alone, cpu, cpu_alone = None, None, None, None
         for _ in range(args.repeats):
             with tempfile.TemporaryDirectory(prefix="calbench-") as tmp:
                 r = calibration(Path(tmp), args.evaluations, jobs)
                 if best is None or r["wall"] / r["count"] < best["wall"] / best["count"]:
                     best = r
+                cpu = min(cpu or r["cpu"] / r["count"], r["cpu"] / r["count"])
                 where = Path(tmp) / "alone"
                 where.mkdir()
                 names = alone_folder(r["cfg"], r["sets"], where)
-                seconds = program_alone(where, names)
-                alone = seconds if alone is None else min(alone, seconds)
+                seconds, processor = program_alone(where, names)
+                alone = min(alone or seconds, seconds)
+                cpu_alone = min(cpu_alone or processor, processor)
         n = best["count"]
         t = best["timings"]
         per_eval = best["wall"] / n
@@ -148,11 +162,15 @@ def main() -> int:
         print(f"{jobs:>4} {3600.0 / per_eval:>10.0f} {per_eval:>7.3f} {t['plan'] / n:>6.3f} "
               f"{t['run'] / n:>6.3f} {t['read'] / n:>6.3f} {alone:>8.3f} "
               f"{overhead:>9.3f} {100.0 * overhead / alone:>5.0f}% "
-              f"{os.getloadavg()[0]:>5.1f}")
+              f"{cpu:>9.4f} {cpu_alone:>9.4f} {cpu - cpu_alone:>8.4f} "
+              f"{100.0 * (cpu - cpu_alone) / cpu_alone:>5.1f}% {os.getloadavg()[0]:>5.1f}")
     print("columns: seconds per evaluation in all; of it planning the folders, running "
           "(engine and program), reading the results; the program alone on the same sets "
           "(plain loop); overhead per evaluation = all - program alone / jobs; share = "
-          "overhead / program alone")
+          "overhead / program alone. Then processor time (user and system, the calibration's "
+          "threads and every process it started) per evaluation, per run of the program "
+          "alone, their difference and its share: the same overhead, far less moved by other "
+          "work on the machine")
     return 0
 
 

@@ -15,6 +15,7 @@ from __future__ import annotations
 import hashlib
 import os
 import shutil
+import threading
 import time
 from dataclasses import dataclass
 from pathlib import Path
@@ -145,7 +146,8 @@ def _sweep_text(base: Path, where: Path, designs: list, slurm: dict | None) -> s
 
 
 def run_batch(base: Path, designs: list, batch_dir: Path, engine: Engine,
-              timings: dict | None = None, base_config=None) -> list[RunResult]:
+              timings: dict | None = None, base_config=None,
+              alongside=None) -> list[RunResult]:
     """Runs the base with each design's values (``designs``: (name, {target:
     value}) pairs, names of letters, digits, '.', '_' and '-') in the sweep
     folder ``batch_dir`` (replaced if it exists). One RunResult per design, in
@@ -155,7 +157,8 @@ def run_batch(base: Path, designs: list, batch_dir: Path, engine: Engine,
     (that would start the program twice per evaluation): only the base is,
     here or once by the caller (``base_config``, from :func:`check_base`). A
     value the program refuses fails that design's run with the program's own
-    message, which its RunResult carries."""
+    message, which its RunResult carries. ``alongside`` (a function) is
+    called in a thread of its own while the engine runs the batch."""
     t0 = time.perf_counter()
     batch_dir = Path(batch_dir)
     if batch_dir.exists():
@@ -168,16 +171,23 @@ def run_batch(base: Path, designs: list, batch_dir: Path, engine: Engine,
     plan(sweep, batch_dir, log=lambda m: None, check_scenarios=False, base_config=base_config)
     program = engine.resolved_program()
     t1 = time.perf_counter()
-    if engine.kind == "local":
-        with open(batch_dir / "runs.log", "a") as out:
-            run_local(batch_dir, program, engine.jobs or 1, out=out)
-    elif engine.kind == "parallel":
-        with open(batch_dir / "runs.log", "a") as out:
-            run_parallel(batch_dir, program, engine.jobs, out=out)
-    elif engine.kind == "slurm":
-        run_slurm(batch_dir, program, engine.jobs, wait=True, log=lambda m: None)
-    else:
-        raise EngineError(f"unknown engine {engine.kind}")
+    side = threading.Thread(target=alongside) if alongside is not None else None
+    if side is not None:
+        side.start()
+    try:
+        if engine.kind == "local":
+            with open(batch_dir / "runs.log", "a") as out:
+                run_local(batch_dir, program, engine.jobs or 1, out=out)
+        elif engine.kind == "parallel":
+            with open(batch_dir / "runs.log", "a") as out:
+                run_parallel(batch_dir, program, engine.jobs, out=out)
+        elif engine.kind == "slurm":
+            run_slurm(batch_dir, program, engine.jobs, wait=True, log=lambda m: None)
+        else:
+            raise EngineError(f"unknown engine {engine.kind}")
+    finally:
+        if side is not None:
+            side.join()
     if timings is not None:
         timings["plan"] = timings.get("plan", 0.0) + t1 - t0
         timings["run"] = timings.get("run", 0.0) + time.perf_counter() - t1

@@ -8,7 +8,6 @@ import hashlib
 import json
 import math
 import sys
-import threading
 import time
 from pathlib import Path
 
@@ -121,12 +120,15 @@ def real_evaluator(cal: Calibration, out: Path, transects: TransectTable, data: 
     stay as they were for the calibration's length)."""
     checked: list = []
     memo: dict = {}  # record instants, the same for every run of the calibration
-    removing: list = []  # the thread removing the last batch's folder
+    # The last batch's folder, once read: removing it (a dozen files per run,
+    # and removing a file or folder is dear on some file systems) goes on
+    # while the next batch runs.
+    read_batches: list = []
 
     def finish() -> None:
-        """Waits for the removal of the last batch's folder."""
-        while removing:
-            removing.pop().join()
+        """Removes the folder of the batch read last."""
+        while read_batches:
+            runner.remove_batch(read_batches.pop())
 
     def evaluate(params: list) -> list:
         stamp = f"b{int(time.time() * 1000) % 10**10:010d}"
@@ -137,8 +139,11 @@ def real_evaluator(cal: Calibration, out: Path, transects: TransectTable, data: 
             checked.append(runner.check_base(cal.base))
             if timings is not None:
                 timings["plan"] = timings.get("plan", 0.0) + time.perf_counter() - t0
+        if batch_dir in read_batches:  # two batches within a millisecond
+            finish()
         results = runner.run_batch(cal.base, designs, batch_dir, engine, timings,
-                                   base_config=checked[0])
+                                   base_config=checked[0],
+                                   alongside=finish if read_batches else None)
         t0 = time.perf_counter()
         out_list = []
         for r in results:
@@ -154,12 +159,7 @@ def real_evaluator(cal: Calibration, out: Path, transects: TransectTable, data: 
         if engine.keep_runs:
             (batch_dir / READ_MARK).write_text("")
         else:
-            # Removing the folder (a dozen files per run, and removing a
-            # folder is dear on some file systems) goes on while the next
-            # batch is planned and run; one removal at a time.
-            finish()
-            removing.append(threading.Thread(target=runner.remove_batch, args=(batch_dir,)))
-            removing[0].start()
+            read_batches.append(batch_dir)
         if timings is not None:
             timings["read"] = timings.get("read", 0.0) + time.perf_counter() - t0
         return out_list
