@@ -123,7 +123,9 @@ def calibration(folder: Path, evaluations: int, jobs: int) -> dict:
     if failed:
         raise SystemExit(f"{failed} runs of the calibration failed: the figures would mean "
                          "nothing")
-    return {"wall": wall, "cpu": cpu, "count": len(cache.entries), "timings": timings,
+    runs = sum(e.seconds for e in cache.entries.values())  # as the engine timed them
+    return {"wall": wall, "cpu": cpu, "runs": runs, "count": len(cache.entries),
+            "timings": timings,
             "sets": [e.params for e in cache.entries.values()], "cfg": example.BASE}
 
 
@@ -140,7 +142,7 @@ def main() -> int:
           f"{args.repeats}; load average {os.getloadavg()[0]:.1f}")
     print(f"{'jobs':>4} {'evals/hour':>10} {'s/eval':>7} {'plan':>6} {'run':>6} {'read':>6} "
           f"{'program':>8} {'overhead':>9} {'share':>6} {'cpu/eval':>9} {'cpu prog':>9} "
-          f"{'cpu ovh':>8} {'share':>6} {'load':>5}")
+          f"{'cpu ovh':>8} {'share':>6} {'outside':>8} {'load':>5}")
     for jobs in [int(j) for j in args.jobs.split(",")]:
         best, alone, cpu, cpu_alone = None, None, None, None
         for _ in range(args.repeats):
@@ -163,14 +165,16 @@ def main() -> int:
               f"{t['run'] / n:>6.3f} {t['read'] / n:>6.3f} {alone:>8.3f} "
               f"{overhead:>9.3f} {100.0 * overhead / alone:>5.0f}% "
               f"{cpu:>9.4f} {cpu_alone:>9.4f} {cpu - cpu_alone:>8.4f} "
-              f"{100.0 * (cpu - cpu_alone) / cpu_alone:>5.1f}% {os.getloadavg()[0]:>5.1f}")
+              f"{100.0 * (cpu - cpu_alone) / cpu_alone:>5.1f}% "
+              f"{per_eval - best['runs'] / n / jobs:>8.4f} {os.getloadavg()[0]:>5.1f}")
     print("columns: seconds per evaluation in all; of it planning the folders, running "
           "(engine and program), reading the results; the program alone on the same sets "
           "(plain loop); overhead per evaluation = all - program alone / jobs; share = "
           "overhead / program alone. Then processor time (user and system, the calibration's "
           "threads and every process it started) per evaluation, per run of the program "
           "alone, their difference and its share: the same overhead, far less moved by other "
-          "work on the machine")
+          "work on the machine. Outside: seconds per evaluation outside the runs as the "
+          "engine timed them (start to end of each program), in the same calibration")
     return 0
 
 
