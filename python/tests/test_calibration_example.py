@@ -23,6 +23,12 @@ def _keys(out):
     return [json.loads(line)["key"] for line in log.read_text().splitlines() if line.strip()]
 
 
+def _interruptible():
+    """Ctrl-C reaches the command even when the tests run in the background
+    of a shell, whose background commands ignore it (and pass that on)."""
+    signal.signal(signal.SIGINT, signal.SIG_DFL)
+
+
 def test_pocket_beach_calibration_stops_resumes_and_reports(program, tmp_path):
     made = subprocess.run([sys.executable, str(SCRIPT), "--program", str(program), "-o",
                            str(tmp_path)], capture_output=True, text=True, timeout=300)
@@ -40,7 +46,7 @@ def test_pocket_beach_calibration_stops_resumes_and_reports(program, tmp_path):
     slow.write_text(f"#!/bin/sh\nsleep 0.3\nexec '{program}' \"$@\"\n")
     slow.chmod(0o755)
     first = subprocess.Popen(command[:-1] + [str(slow)], stdout=subprocess.PIPE,
-                             stderr=subprocess.PIPE, text=True)
+                             stderr=subprocess.PIPE, text=True, preexec_fn=_interruptible)
     deadline = time.monotonic() + 300
     while len(_keys(out)) < 10 and first.poll() is None and time.monotonic() < deadline:
         time.sleep(0.2)

@@ -499,7 +499,10 @@ def test_local_engine_interrupted_stops_its_runs(program, tmp_path):
     folder = tmp_path / "sweep"
     run = subprocess.Popen([str(SWEEP), "run", str(folder), "--engine", "local", "-j", "2",
                             "--program", str(program)], stdout=subprocess.PIPE,
-                           stderr=subprocess.PIPE, text=True)
+                           stderr=subprocess.PIPE, text=True,
+                           # Ctrl-C reaches it even when the tests run in the background
+                           # of a shell (whose background commands ignore it).
+                           preexec_fn=lambda: signal.signal(signal.SIGINT, signal.SIG_DFL))
     started = [folder / "runs" / n / "exit_status" for n in ("K1-0.4", "K1-0.6")]
     deadline = time.monotonic() + 60
     while not all(p.exists() for p in started) and time.monotonic() < deadline:
