@@ -147,7 +147,7 @@ def _sweep_text(base: Path, where: Path, designs: list, slurm: dict | None) -> s
 
 def run_batch(base: Path, designs: list, batch_dir: Path, engine: Engine,
               timings: dict | None = None, base_config=None,
-              alongside=None) -> list[RunResult]:
+              alongside=None, on_done=None) -> list[RunResult]:
     """Runs the base with each design's values (``designs``: (name, {target:
     value}) pairs, names of letters, digits, '.', '_' and '-') in the sweep
     folder ``batch_dir`` (replaced if it exists). One RunResult per design, in
@@ -158,7 +158,9 @@ def run_batch(base: Path, designs: list, batch_dir: Path, engine: Engine,
     here or once by the caller (``base_config``, from :func:`check_base`). A
     value the program refuses fails that design's run with the program's own
     message, which its RunResult carries. ``alongside`` (a function) is
-    called in a thread of its own while the engine runs the batch."""
+    called in a thread of its own while the engine runs the batch. The local
+    engine calls ``on_done(name, config)`` as each run has ended well (its
+    configuration in its folder), while the runs after it go on."""
     t0 = time.perf_counter()
     batch_dir = Path(batch_dir)
     if batch_dir.exists():
@@ -168,7 +170,13 @@ def run_batch(base: Path, designs: list, batch_dir: Path, engine: Engine,
     sweep_file.write_text(_sweep_text(Path(base).resolve(), batch_dir.parent.resolve(),
                                       designs, engine.slurm))
     sweep = read_sweep(sweep_file)
-    plan(sweep, batch_dir, log=lambda m: None, check_scenarios=False, base_config=base_config)
+    planned = plan(sweep, batch_dir, log=lambda m: None, check_scenarios=False,
+                   base_config=base_config)
+    ended = None
+    if on_done is not None:
+        def ended(name, status):
+            if status == 0:
+                on_done(name, batch_dir / "runs" / name / planned["config"])
     program = engine.resolved_program()
     t1 = time.perf_counter()
     side = threading.Thread(target=alongside) if alongside is not None else None
@@ -177,7 +185,7 @@ def run_batch(base: Path, designs: list, batch_dir: Path, engine: Engine,
     try:
         if engine.kind == "local":
             with open(batch_dir / "runs.log", "a") as out:
-                run_local(batch_dir, program, engine.jobs or 1, out=out)
+                run_local(batch_dir, program, engine.jobs or 1, out=out, on_end=ended)
         elif engine.kind == "parallel":
             with open(batch_dir / "runs.log", "a") as out:
                 run_parallel(batch_dir, program, engine.jobs, out=out)

@@ -115,7 +115,8 @@ def real_evaluator(cal: Calibration, out: Path, transects: TransectTable, data: 
                    engine: runner.Engine, timings: dict | None = None):
     """Runs parameter sets through the sweep engines and reads the model at
     the transects. ``timings`` (the benchmark) gets the seconds spent
-    planning, running and reading. The base is checked by the program once,
+    planning, running (with the local engine, the reading of each run's
+    results too) and reading. The base is checked by the program once,
     at the first batch (its files are those of the calibration's tag, which
     stay as they were for the calibration's length)."""
     checked: list = []
@@ -141,21 +142,30 @@ def real_evaluator(cal: Calibration, out: Path, transects: TransectTable, data: 
                 timings["plan"] = timings.get("plan", 0.0) + time.perf_counter() - t0
         if batch_dir in read_batches:  # two batches within a millisecond
             finish()
+        read: dict = {}  # name: (series, error)
+
+        def read_run(name, config):
+            try:
+                read[name] = (model_at_transects(config, transects, data.dates, memo), "")
+            except Exception as e:  # a result that cannot be read is a failed evaluation
+                read[name] = (None, f"results cannot be read: {e}")
+
+        # The local engine hands over each run as it ends: its results are
+        # read while the next run goes on. The other engines' after the batch.
         results = runner.run_batch(cal.base, designs, batch_dir, engine, timings,
                                    base_config=checked[0],
-                                   alongside=finish if read_batches else None)
+                                   alongside=finish if read_batches else None,
+                                   on_done=read_run)
         t0 = time.perf_counter()
         out_list = []
         for r in results:
             if r.config is None:
                 out_list.append((None, r.error, r.seconds))
                 continue
-            try:
-                series = model_at_transects(r.config, transects, data.dates, memo)
-            except Exception as e:  # a result that cannot be read is a failed evaluation
-                out_list.append((None, f"results cannot be read: {e}", r.seconds))
-                continue
-            out_list.append((series, "", r.seconds))
+            if r.name not in read:
+                read_run(r.name, r.config)
+            series, error = read[r.name]
+            out_list.append((series, error, r.seconds))
         if engine.keep_runs:
             (batch_dir / READ_MARK).write_text("")
         else:

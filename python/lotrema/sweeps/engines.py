@@ -235,13 +235,16 @@ class _Waiter:
             run.pidfd = None
 
 
-def run_local(sweep_dir, program, jobs=None, out=None) -> tuple[int, int]:
+def run_local(sweep_dir, program, jobs=None, out=None, on_end=None) -> tuple[int, int]:
     """Runs every scenario not done on this machine, at most ``jobs`` at once
     (default one per core), the program started directly in each scenario's
     folder. One line per run to ``out`` (default the standard output), as
-    ``run-scenario.sh`` prints it. Interrupted (Ctrl-C), it stops the runs
-    under way, records them as stopped by the signal and raises again.
-    Returns (scenarios started, scenarios failed)."""
+    ``run-scenario.sh`` prints it. A run that ends is replaced by the next
+    before it is recorded, so that the recording (and ``on_end(name,
+    status)``, called after it: a caller reading the results, say) goes on
+    while the next run does. Interrupted (Ctrl-C), it stops the runs under
+    way, records them as stopped by the signal and raises again. Returns
+    (scenarios started, scenarios failed)."""
     sweep_dir = Path(sweep_dir).resolve()
     manifest = load_manifest(sweep_dir)
     program = _checked_program(program)
@@ -251,31 +254,40 @@ def run_local(sweep_dir, program, jobs=None, out=None) -> tuple[int, int]:
     with _run_lock(sweep_dir):
         _check_no_slurm_jobs(sweep_dir)
         names = pending(sweep_dir, manifest)
+        waiting = list(reversed(names))
         waiter = _Waiter()
         running: list = []
+        ended: list = []  # ended and not recorded yet
         failed = 0
         try:
-            for seq, name in enumerate(names, start=1):
-                while len(running) >= jobs:
+            while waiting or running or ended:
+                while waiting and len(running) < jobs:
+                    name = waiting.pop()
+                    try:
+                        run = _LocalRun(sweep_dir, name, program, manifest["config"],
+                                        len(names) - len(waiting))
+                    except OSError as e:  # its folder removed since planning
+                        out.write(f"{name}: cannot be started in runs/{name}: {e.strerror}\n")
+                        failed += 1
+                        continue
+                    running.append(run)
+                    waiter.add(run)
+                while ended:
+                    r = ended.pop(0)
+                    status = r.finish(r.process.returncode, host, program, out)
+                    failed += status != 0
+                    if on_end is not None:
+                        on_end(r.name, status)
+                if running:
                     for r in waiter.ended(running):
                         running.remove(r)
-                        failed += r.finish(r.process.returncode, host, program, out) != 0
-                try:
-                    run = _LocalRun(sweep_dir, name, program, manifest["config"], seq)
-                except OSError as e:  # its folder removed since planning
-                    out.write(f"{name}: cannot be started in runs/{name}: {e.strerror}\n")
-                    failed += 1
-                    continue
-                running.append(run)
-                waiter.add(run)
-            while running:
-                for r in waiter.ended(running):
-                    running.remove(r)
-                    failed += r.finish(r.process.returncode, host, program, out) != 0
+                        ended.append(r)
         except BaseException:
             for r in running:
                 if r.process.poll() is None:
                     r.process.send_signal(signal.SIGTERM)
+            for r in ended:
+                r.finish(r.process.returncode, host, program, out)
             for r in running:
                 r.finish(r.process.wait(), host, program, out)
                 waiter.close(r)
