@@ -23,6 +23,12 @@ def _keys(out):
     return [json.loads(line)["key"] for line in log.read_text().splitlines() if line.strip()]
 
 
+def _interruptible():
+    """Ctrl-C reaches the command even when the tests run in the background
+    of a shell, whose background commands ignore it (and pass that on)."""
+    signal.signal(signal.SIGINT, signal.SIG_DFL)
+
+
 def test_pocket_beach_calibration_stops_resumes_and_reports(program, tmp_path):
     made = subprocess.run([sys.executable, str(SCRIPT), "--program", str(program), "-o",
                            str(tmp_path)], capture_output=True, text=True, timeout=300)
@@ -32,8 +38,15 @@ def test_pocket_beach_calibration_stops_resumes_and_reports(program, tmp_path):
     out = tmp_path / "calib"
     command = [sys.executable, str(CALIBRATE), str(calib), "--program", str(program)]
 
-    # Stop it once the first generation is in the cache.
-    first = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    # Stop it once the first generation is in the cache. A generation of
+    # these runs takes well under a second, so the first session's runs are
+    # each held back a little before the program starts, for the stop to
+    # land inside the second generation whatever the machine's speed.
+    slow = tmp_path / "slow-lotrema"
+    slow.write_text(f"#!/bin/sh\nsleep 0.3\nexec '{program}' \"$@\"\n")
+    slow.chmod(0o755)
+    first = subprocess.Popen(command[:-1] + [str(slow)], stdout=subprocess.PIPE,
+                             stderr=subprocess.PIPE, text=True, preexec_fn=_interruptible)
     deadline = time.monotonic() + 300
     while len(_keys(out)) < 10 and first.poll() is None and time.monotonic() < deadline:
         time.sleep(0.2)

@@ -158,6 +158,23 @@ def test_incomplete_files_read_up_to_their_last_whole_record(metric_run, tmp_pat
         lotrema.read_run(config)
 
 
+def test_fields_of_asterisks_read_as_nan(tmp_path):
+    from lotrema.io.datafiles import OverflowValueWarning, read_records
+
+    path = tmp_path / "run.slo"
+    path.write_text("Shoreline Position Output\n"
+                    "20000101     1.5     2.5\n"
+                    "20000102 *******    -3.0\n")
+    with pytest.warns(OverflowValueWarning, match="1 values too large"):
+        dates, values = read_records(path, "Shoreline Position Output", 2, 8)
+    np.testing.assert_array_equal(dates, [20000101, 20000102])
+    np.testing.assert_array_equal(values, [[1.5, 2.5], [np.nan, -3.0]])
+    path.write_text("Shoreline Position Output\n20000101     1.5     2.5\n")
+    with warnings.catch_warnings():
+        warnings.simplefilter("error")
+        assert read_records(path, "Shoreline Position Output", 2, 8)[1].tolist() == [[1.5, 2.5]]
+
+
 def test_run_stopped_by_an_error(metric_run, tmp_path):
     # Records as a run stopped at step 7 writes them: saves at steps 2, 4 and
     # 6, the print-date report of step 3, then the end records at step 7

@@ -1,12 +1,15 @@
 """Sweeps: editing configurations, planning scenario folders, running them
-through GNU parallel, reading back what ran, and the summary table checked
-against single runs of the same configurations."""
+through GNU parallel and the local engine, reading back what ran, and the
+summary table checked against single runs of the same configurations."""
 
 import csv
 import json
 import os
+import re
 import shutil
+import signal
 import subprocess
+import time
 
 import numpy as np
 import pytest
@@ -440,3 +443,75 @@ def test_a_run_over_its_time_limit_is_stopped_and_recorded(program, tmp_path):
     status = sweep_cli("status", folder)
     assert "exit status 143: stopped by signal 15 (a time limit" in status.stdout
     assert _processes_in(folder / "runs") == []
+
+
+def test_local_engine_runs_the_program_directly_and_records_each_run(program, tmp_path):
+    """The local engine leaves what run-scenario.sh leaves: the console
+    output, the exit status (128 + the signal's number for a run stopped by
+    a signal), run-info.txt and one line per run; a failed run is run again
+    by the next run, a done one is not."""
+    make_base(tmp_path, groin_case(0.4, (112.0, 112.0)))
+    path = write_sweep(tmp_path, 'base = "base/case.cfg"\n[scenarios.good]\nK1 = 0.4\n'
+                                 '[scenarios.broken]\nD50 = 1e-30\nHAMP = 10.0\n')
+    assert sweep_cli("plan", path).returncode == 0
+    folder = tmp_path / "sweep"
+    first = sweep_cli("run", folder, "--engine", "local", "-j", "2", "--program", program)
+    assert first.returncode == 1
+    assert "1 of 2 runs done, 1 failed" in first.stdout
+    good, broken = folder / "runs" / "good", folder / "runs" / "broken"
+    assert re.search(r"^good: done \(\d+\.\d{3} s on .+\)$", first.stdout, re.M)
+    assert re.search(r"^broken: FAILED, exit status 1: ERROR.*NOT A FINITE NUMBER", first.stdout,
+                     re.M)
+    assert (good / "exit_status").read_text() == "0\n"
+    assert (broken / "exit_status").read_text() == "1\n"
+    assert "Model run completed" in (good / "console.txt").read_text()
+    assert "NOT A FINITE NUMBER" in (broken / "console.txt").read_text()
+    info = (good / "run-info.txt").read_text().splitlines()
+    assert [line.split()[0] for line in info] == ["status", "host", "start", "end", "seconds",
+                                                  "job", "program"]
+    assert info[0] == "status 0" and info[5].startswith("job local ")
+    assert info[6] == f"program {program.resolve()}"
+    # The finished one gives what a run on its own gives.
+    single = groin_case(0.4, (112.0, 112.0)).write(tmp_path / "single")
+    assert run_program(single).returncode == 0
+    for ext in ("slo", "qtr", "mqn"):
+        assert (good / "out" / f"run.{ext}").read_bytes() == \
+            (single.parent / "out" / f"run.{ext}").read_bytes(), ext
+
+    # A program killed by a signal: only the failed scenario runs again.
+    killed = tmp_path / "killed"
+    killed.write_text("#!/bin/sh\nkill -TERM $$\n")
+    killed.chmod(0o755)
+    before = (good / "run-info.txt").read_text()
+    second = sweep_cli("run", folder, "--engine", "local", "--program", killed)
+    assert "broken: FAILED, exit status 143: stopped by signal 15" in second.stdout
+    assert "good" not in second.stdout and (good / "run-info.txt").read_text() == before
+    assert (broken / "exit_status").read_text() == "143\n"
+    status = sweep_cli("status", folder)
+    assert "broken: failed exit status 143: stopped by signal 15" in status.stdout
+
+
+def test_local_engine_interrupted_stops_its_runs(program, tmp_path):
+    # 2000 cells for five years in steps of an hour: far longer than a second.
+    make_base(tmp_path, Case(cells=2000, start=20000101, end=20050101, dt=1.0, dtsave=720.0))
+    path = write_sweep(tmp_path, 'base = "base/case.cfg"\n[vary]\nK1 = [0.4, 0.6, 0.8]\n')
+    assert sweep_cli("plan", path).returncode == 0
+    folder = tmp_path / "sweep"
+    run = subprocess.Popen([str(SWEEP), "run", str(folder), "--engine", "local", "-j", "2",
+                            "--program", str(program)], stdout=subprocess.PIPE,
+                           stderr=subprocess.PIPE, text=True,
+                           # Ctrl-C reaches it even when the tests run in the background
+                           # of a shell (whose background commands ignore it).
+                           preexec_fn=lambda: signal.signal(signal.SIGINT, signal.SIG_DFL))
+    started = [folder / "runs" / n / "exit_status" for n in ("K1-0.4", "K1-0.6")]
+    deadline = time.monotonic() + 60
+    while not all(p.exists() for p in started) and time.monotonic() < deadline:
+        time.sleep(0.05)
+    time.sleep(0.2)
+    run.send_signal(signal.SIGINT)
+    out, err = run.communicate(timeout=60)
+    assert run.returncode == 130, out + err
+    assert [p.read_text() for p in started] == ["143\n", "143\n"]
+    assert not (folder / "runs" / "K1-0.8" / "exit_status").exists()
+    assert _processes_in(folder / "runs") == []
+    assert "3 scenarios: 2 failed, 1 not run" in sweep_cli("status", folder).stdout

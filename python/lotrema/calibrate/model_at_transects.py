@@ -65,7 +65,9 @@ def model_at_transects(run_config, table: TransectTable, dates,
     in the folder it ran in) at the transects of ``table`` and ``dates``.
     ``memo``: a dict kept over the runs of a calibration, for the record
     instants they share (lotrema.io.results.shoreline_records)."""
-    run = open_run(run_config)
+    # The setup file is taken as the program wrote it: the calibration has
+    # checked the base's against the documented layout, with the same program.
+    run = open_run(run_config, validate=False)
     # The shoreline file alone: the other result files and the inputs' hash,
     # which the full dataset reads too, are not needed here.
     with warnings.catch_warnings():

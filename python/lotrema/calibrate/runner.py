@@ -15,15 +15,15 @@ from __future__ import annotations
 import hashlib
 import os
 import shutil
-import subprocess
+import threading
 import time
 from dataclasses import dataclass
 from pathlib import Path
 
 # --- the sweep machinery (the only imports of it in the calibration) -------
 from ..sweeps import cfgedit
-from ..sweeps.engines import (EngineError, FolderLock, default_program, run_parallel, run_slurm,
-                              write_runner)
+from ..sweeps.engines import (EngineError, FolderLock, default_program, run_local, run_parallel,
+                              run_slurm)
 from ..sweeps.plan import DONE, check_base, load_manifest, plan, scenario_state
 from ..sweeps.sweepfile import SweepError, read_sweep
 
@@ -145,34 +145,9 @@ def _sweep_text(base: Path, where: Path, designs: list, slurm: dict | None) -> s
     return "\n".join(lines) + "\n"
 
 
-def _run_local(sweep_dir: Path, program: Path, jobs: int) -> None:
-    """The sweep's runner script on at most ``jobs`` local processes."""
-    manifest = load_manifest(sweep_dir)
-    write_runner(sweep_dir, manifest, program)
-    names = [s["name"] for s in manifest["scenarios"]]
-    running: list = []
-    log = open(sweep_dir / "runs.log", "a")
-    try:
-        while names or running:
-            while names and len(running) < jobs:
-                running.append(subprocess.Popen(["./run-scenario.sh", names.pop(0)],
-                                                cwd=sweep_dir, stdout=log,
-                                                stderr=subprocess.STDOUT,
-                                                stdin=subprocess.DEVNULL))
-            time.sleep(0.005)
-            running = [p for p in running if p.poll() is None]
-    except BaseException:
-        for p in running:
-            p.terminate()
-        for p in running:
-            p.wait()
-        raise
-    finally:
-        log.close()
-
-
 def run_batch(base: Path, designs: list, batch_dir: Path, engine: Engine,
-              timings: dict | None = None, base_config=None) -> list[RunResult]:
+              timings: dict | None = None, base_config=None,
+              alongside=None, on_done=None) -> list[RunResult]:
     """Runs the base with each design's values (``designs``: (name, {target:
     value}) pairs, names of letters, digits, '.', '_' and '-') in the sweep
     folder ``batch_dir`` (replaced if it exists). One RunResult per design, in
@@ -182,7 +157,10 @@ def run_batch(base: Path, designs: list, batch_dir: Path, engine: Engine,
     (that would start the program twice per evaluation): only the base is,
     here or once by the caller (``base_config``, from :func:`check_base`). A
     value the program refuses fails that design's run with the program's own
-    message, which its RunResult carries."""
+    message, which its RunResult carries. ``alongside`` (a function) is
+    called in a thread of its own while the engine runs the batch. The local
+    engine calls ``on_done(name, config)`` as each run has ended well (its
+    configuration in its folder), while the runs after it go on."""
     t0 = time.perf_counter()
     batch_dir = Path(batch_dir)
     if batch_dir.exists():
@@ -192,18 +170,32 @@ def run_batch(base: Path, designs: list, batch_dir: Path, engine: Engine,
     sweep_file.write_text(_sweep_text(Path(base).resolve(), batch_dir.parent.resolve(),
                                       designs, engine.slurm))
     sweep = read_sweep(sweep_file)
-    plan(sweep, batch_dir, log=lambda m: None, check_scenarios=False, base_config=base_config)
+    planned = plan(sweep, batch_dir, log=lambda m: None, check_scenarios=False,
+                   base_config=base_config)
+    ended = None
+    if on_done is not None:
+        def ended(name, status):
+            if status == 0:
+                on_done(name, batch_dir / "runs" / name / planned["config"])
     program = engine.resolved_program()
     t1 = time.perf_counter()
-    if engine.kind == "local":
-        _run_local(batch_dir, program, engine.jobs or 1)
-    elif engine.kind == "parallel":
-        with open(batch_dir / "runs.log", "a") as out:
-            run_parallel(batch_dir, program, engine.jobs, out=out)
-    elif engine.kind == "slurm":
-        run_slurm(batch_dir, program, engine.jobs, wait=True, log=lambda m: None)
-    else:
-        raise EngineError(f"unknown engine {engine.kind}")
+    side = threading.Thread(target=alongside) if alongside is not None else None
+    if side is not None:
+        side.start()
+    try:
+        if engine.kind == "local":
+            with open(batch_dir / "runs.log", "a") as out:
+                run_local(batch_dir, program, engine.jobs or 1, out=out, on_end=ended)
+        elif engine.kind == "parallel":
+            with open(batch_dir / "runs.log", "a") as out:
+                run_parallel(batch_dir, program, engine.jobs, out=out)
+        elif engine.kind == "slurm":
+            run_slurm(batch_dir, program, engine.jobs, wait=True, log=lambda m: None)
+        else:
+            raise EngineError(f"unknown engine {engine.kind}")
+    finally:
+        if side is not None:
+            side.join()
     if timings is not None:
         timings["plan"] = timings.get("plan", 0.0) + t1 - t0
         timings["run"] = timings.get("run", 0.0) + time.perf_counter() - t1

@@ -233,13 +233,15 @@ class Objective:
         self.batches = 0
         self.best = math.inf
         self.best_key = None
+        self._scores: dict = {}  # training score of each key, worked out once
 
     def score_of(self, key: str) -> float:
-        entry = self.cache.entries[key]
-        if entry.status != "done":
-            return FAILED_SCORE
-        value = self.data.training(self.cache.series(key).values).value
-        return value if math.isfinite(value) else FAILED_SCORE
+        if key not in self._scores:
+            entry = self.cache.entries[key]
+            value = (self.data.training(self.cache.series(key).values).value
+                     if entry.status == "done" else FAILED_SCORE)
+            self._scores[key] = value if math.isfinite(value) else FAILED_SCORE
+        return self._scores[key]
 
     def batch(self, points) -> np.ndarray:
         """Scores of the scaled points (rows)."""
@@ -264,12 +266,15 @@ class Objective:
                 self.progress.run_seconds += time.monotonic() - t0
                 self.progress.run_count += len(new)
             for p, (series, error, seconds) in zip(new, results):
-                if series is not None and not np.isfinite(self.data.training(series.values)
-                                                          .value):
-                    series, error = None, ("no scored transect has two model values at its "
-                                           "training dates (do the run's dates cover the "
-                                           "training period?)")
-                self.cache.add(p, series, error, seconds, self.batches)
+                value = FAILED_SCORE
+                if series is not None:
+                    value = self.data.training(series.values).value
+                    if not np.isfinite(value):
+                        value = FAILED_SCORE
+                        series, error = None, ("no scored transect has two model values at "
+                                               "its training dates (do the run's dates "
+                                               "cover the training period?)")
+                self._scores[self.cache.add(p, series, error, seconds, self.batches).key] = value
             if all(e.status != "done" for e in self.cache.entries.values()):
                 first = next(iter(self.cache.entries.values()))
                 raise CalibrationFailed(

@@ -115,11 +115,21 @@ def real_evaluator(cal: Calibration, out: Path, transects: TransectTable, data: 
                    engine: runner.Engine, timings: dict | None = None):
     """Runs parameter sets through the sweep engines and reads the model at
     the transects. ``timings`` (the benchmark) gets the seconds spent
-    planning, running and reading. The base is checked by the program once,
+    planning, running (with the local engine, the reading of each run's
+    results too) and reading. The base is checked by the program once,
     at the first batch (its files are those of the calibration's tag, which
     stay as they were for the calibration's length)."""
     checked: list = []
     memo: dict = {}  # record instants, the same for every run of the calibration
+    # The last batch's folder, once read: removing it (a dozen files per run,
+    # and removing a file or folder is dear on some file systems) goes on
+    # while the next batch runs.
+    read_batches: list = []
+
+    def finish() -> None:
+        """Removes the folder of the batch read last."""
+        while read_batches:
+            runner.remove_batch(read_batches.pop())
 
     def evaluate(params: list) -> list:
         stamp = f"b{int(time.time() * 1000) % 10**10:010d}"
@@ -130,28 +140,41 @@ def real_evaluator(cal: Calibration, out: Path, transects: TransectTable, data: 
             checked.append(runner.check_base(cal.base))
             if timings is not None:
                 timings["plan"] = timings.get("plan", 0.0) + time.perf_counter() - t0
+        if batch_dir in read_batches:  # two batches within a millisecond
+            finish()
+        read: dict = {}  # name: (series, error)
+
+        def read_run(name, config):
+            try:
+                read[name] = (model_at_transects(config, transects, data.dates, memo), "")
+            except Exception as e:  # a result that cannot be read is a failed evaluation
+                read[name] = (None, f"results cannot be read: {e}")
+
+        # The local engine hands over each run as it ends: its results are
+        # read while the next run goes on. The other engines' after the batch.
         results = runner.run_batch(cal.base, designs, batch_dir, engine, timings,
-                                   base_config=checked[0])
+                                   base_config=checked[0],
+                                   alongside=finish if read_batches else None,
+                                   on_done=read_run)
         t0 = time.perf_counter()
         out_list = []
         for r in results:
             if r.config is None:
                 out_list.append((None, r.error, r.seconds))
                 continue
-            try:
-                series = model_at_transects(r.config, transects, data.dates, memo)
-            except Exception as e:  # a result that cannot be read is a failed evaluation
-                out_list.append((None, f"results cannot be read: {e}", r.seconds))
-                continue
-            out_list.append((series, "", r.seconds))
+            if r.name not in read:
+                read_run(r.name, r.config)
+            series, error = read[r.name]
+            out_list.append((series, error, r.seconds))
         if engine.keep_runs:
             (batch_dir / READ_MARK).write_text("")
         else:
-            runner.remove_batch(batch_dir)
+            read_batches.append(batch_dir)
         if timings is not None:
             timings["read"] = timings.get("read", 0.0) + time.perf_counter() - t0
         return out_list
 
+    evaluate.finish = finish
     return evaluate
 
 
@@ -193,11 +216,14 @@ def calibrate(cal: Calibration, out: Path, program=None, evaluate=None, log=sys.
         problem = problem_of(cal)
         progress = Progress(cal.evaluations, log)
         objective = Objective(problem, data, cache, evaluate, cal.evaluations, progress)
-        if cal.method == "differential_evolution":
-            differential_evolution(objective, cal.seed,
-                                   cal.population or default_population(len(problem.names)))
-        else:
-            nelder_mead(objective, _start(cal, problem))
+        try:
+            if cal.method == "differential_evolution":
+                differential_evolution(objective, cal.seed,
+                                       cal.population or default_population(len(problem.names)))
+            else:
+                nelder_mead(objective, _start(cal, problem))
+        finally:
+            getattr(evaluate, "finish", lambda: None)()
         progress.show(len(objective.seen), objective.best, objective.cached_hits)
         state.update(finished=True, evaluations=len(objective.seen), best_key=objective.best_key,
                      best=cache.entries[objective.best_key].params

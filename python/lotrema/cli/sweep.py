@@ -57,14 +57,17 @@ def _parser() -> argparse.ArgumentParser:
 
     r = sub.add_parser("run", help="run every scenario not done yet",
                        description="Runs every scenario that has not finished yet (never run, "
-                                   "failed or interrupted) on GNU parallel or as Slurm job "
-                                   "arrays.")
+                                   "failed or interrupted) on GNU parallel, as Slurm job "
+                                   "arrays, or as processes on this machine.")
     r.add_argument("sweep_dir", metavar="DIR")
-    r.add_argument("--engine", choices=("parallel", "slurm"), default="parallel",
-                   help="GNU parallel on this machine or over ssh hosts (default), or Slurm")
+    r.add_argument("--engine", choices=("parallel", "slurm", "local"), default="parallel",
+                   help="GNU parallel on this machine or over ssh hosts (default), Slurm, or "
+                        "local: the program started directly on this machine, without "
+                        "GNU parallel")
     r.add_argument("-j", "--jobs", type=_positive, metavar="N",
-                   help="runs at once: parallel's job slots (default: one per core), or the "
-                        "job array's concurrency limit for Slurm (default: 100)")
+                   help="runs at once: parallel's job slots or local processes (default: one "
+                        "per core), or the job array's concurrency limit for Slurm (default: "
+                        "100)")
     r.add_argument("--sshlogin", action="append", default=[], metavar="LOGIN",
                    help="GNU parallel: run on these hosts (as parallel's --sshlogin; repeat "
                         "it for several; ':' is this machine). The sweep folder and the "
@@ -132,12 +135,17 @@ def _run(args) -> int:
         raise engines.EngineError("no lotrema program: build it (bash scripts/test.sh or "
                                   "cmake --build build --target lotrema) or name it with "
                                   "--program")
-    if args.engine == "parallel":
+    if args.engine in ("parallel", "local"):
         if args.wait is not None:
-            print(f"{PROG}: note: --wait is for Slurm; GNU parallel always waits",
+            print(f"{PROG}: note: --wait is for Slurm; the {args.engine} engine always waits",
                   file=sys.stderr)
-        started, failed = engines.run_parallel(args.sweep_dir, program, args.jobs,
-                                               args.sshlogin, args.timeout)
+        if args.engine == "parallel":
+            started, failed = engines.run_parallel(args.sweep_dir, program, args.jobs,
+                                                   args.sshlogin, args.timeout)
+        elif args.sshlogin or args.timeout:
+            raise ValueError("--sshlogin and --timeout are for GNU parallel")
+        else:
+            started, failed = engines.run_local(args.sweep_dir, program, args.jobs)
         if not started:
             print("every scenario is done already")
             return 0

@@ -62,16 +62,16 @@ def records_at(record_times, y, times) -> np.ndarray:
     instants, linear in time between records; NaN outside the records."""
     t = np.asarray(record_times).astype("datetime64[ns]").astype(np.int64).astype(float)
     want = np.asarray(times, dtype="datetime64[ns]").astype(np.int64).astype(float)
+    y = np.asarray(y)
     out = np.full((len(want), y.shape[1]), np.nan)
-    for k, w in enumerate(want):
-        if w < t[0] or w > t[-1]:
-            continue
-        j = int(np.searchsorted(t, w, side="right")) - 1
-        if j >= len(t) - 1 or t[j] == w:
-            out[k] = y[min(j, len(t) - 1)]
-            continue
-        a = (w - t[j]) / (t[j + 1] - t[j])
-        out[k] = (1.0 - a) * y[j] + a * y[j + 1]
+    k = np.nonzero((want >= t[0]) & (want <= t[-1]))[0] if len(want) else np.zeros(0, int)
+    w = want[k]
+    j = np.searchsorted(t, w, side="right") - 1  # the record at or before each instant
+    on_record = (j >= len(t) - 1) | (t[j] == w)
+    out[k[on_record]] = y[j[on_record]]
+    k, w, j = k[~on_record], w[~on_record], j[~on_record]
+    a = ((w - t[j]) / (t[j + 1] - t[j]))[:, None]
+    out[k] = (1.0 - a) * y[j] + a * y[j + 1]
     return out
 
 

@@ -58,12 +58,14 @@ def read_records(path, title: str, count: int, width: int, head: int = 8):
     n = len(good)
     if n == 0:
         return np.zeros(0, dtype=np.int64), np.zeros((0, count))
-    raw = np.frombuffer(b"".join(good), dtype="S1").reshape(n, length)
+    joined = b"".join(good)
+    raw = np.frombuffer(joined, dtype="S1").reshape(n, length)
     dates = raw[:, :head].copy().view(f"S{head}").ravel().astype(np.int64)
     cells = raw[:, head:].reshape(n, count, width)
     fields = cells.copy().view(f"S{width}").reshape(n, count)
-    stars = (cells == b"*").any(axis=2)
-    if stars.any():
+    # Looking for asterisks field by field costs more than the reading: only
+    # when the file holds one (the dates never do).
+    if b"*" in joined and (stars := (cells == b"*").any(axis=2)).any():
         fields[stars] = b"nan"
         warnings.warn(f"{path.name}: {int(stars.sum())} values too large for their field "
                       "(shown as asterisks) read as NaN", OverflowValueWarning, stacklevel=3)

@@ -119,25 +119,28 @@ def _print_file_name(config_path: Path) -> str:
     return name.rstrip(" ")
 
 
-def _from_setup(setup_file: Path, run_dir) -> Run:
-    setup = read_setup(setup_file, run_dir=run_dir)
+def _from_setup(setup_file: Path, run_dir, validate: bool = True) -> Run:
+    setup = read_setup(setup_file, run_dir=run_dir, validate=validate)
     return Run(setup, setup.run_dir, setup.results_base)
 
 
-def open_run(path, run_dir=None) -> Run:
-    """Finds a run from its setup file, its configuration file or its print file."""
+def open_run(path, run_dir=None, validate: bool = True) -> Run:
+    """Finds a run from its setup file, its configuration file or its print file.
+    ``validate=False`` takes the setup file without checking it against the
+    documented layout (for the many runs of one program whose layout a caller
+    has checked once)."""
     path = Path(path)
     if not path.is_file():
         raise FileNotFoundError(f"{path}: no such file")
     if path.name.endswith(".setup.json"):
-        return _from_setup(path, run_dir)
+        return _from_setup(path, run_dir, validate)
     if looks_like_config(path):
         config_path = path
     else:
         # A print file: its setup file stands beside it, under the same base name.
         beside = path.parent / setup_name(result_base_name(path.name))
         if beside.is_file():
-            return _from_setup(beside, run_dir)
+            return _from_setup(beside, run_dir, validate)
         config_path = _config_of_print_file(path, run_dir)
     prfile = _print_file_name(config_path)
     base = result_base_name(prfile if prfile else config_path.name)
@@ -150,7 +153,7 @@ def open_run(path, run_dir=None) -> Run:
                               UserWarning, stacklevel=3)
             setup_file = directory / setup_name(base)
             if setup_file.is_file():
-                return _from_setup(setup_file, directory)
+                return _from_setup(setup_file, directory, validate)
             return Run(_setup_of_old_run(config_path, directory, setup_file), directory, base)
     looked = " and ".join(str(d / (base + "slo")) for d in candidates)
     raise FileNotFoundError(f"{config_path.name}: no result files of this run ({looked}); "

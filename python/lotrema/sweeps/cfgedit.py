@@ -15,6 +15,7 @@ byte.
 
 from __future__ import annotations
 
+import functools
 import math
 import re
 from dataclasses import dataclass
@@ -162,15 +163,20 @@ def _text(keyword: str, value: str) -> str:
     return value
 
 
+_UPPER = str.maketrans("abcdefghijklmnopqrstuvwxyz", "ABCDEFGHIJKLMNOPQRSTUVWXYZ")
+
+
+@functools.lru_cache(maxsize=4096)
 def line_keyword(raw: str) -> str | None:
     """The keyword of a line as the program sees it, or None when the line
-    sets nothing (no colon, or a blank value)."""
+    sets nothing (no colon, or a blank value). (Kept for the lines seen last:
+    a calibration edits the same base lines thousands of times.)"""
     raw = raw.rstrip("\r")[:_cfg.LINE_LENGTH].replace("\t", " ")
     colon = raw.find(":")
     if colon < 0 or not raw[colon + 1:].strip(" "):
         return None
-    key = "".join(c.upper() if "a" <= c <= "z" else c for c in raw[:colon])
-    return key[:_cfg.KEYWORD_LENGTH].rstrip(" ")
+    # ASCII letters only, as the program folds them.
+    return raw[:colon].translate(_UPPER)[:_cfg.KEYWORD_LENGTH].rstrip(" ")
 
 
 def line_value(raw: str) -> str:

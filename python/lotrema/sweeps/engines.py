@@ -1,13 +1,15 @@
-"""Handing a sweep's runs to GNU parallel or to Slurm.
+"""Handing a sweep's runs to local processes, GNU parallel or Slurm.
 
-Both engines start the same small script, ``run-scenario.sh NAME``, in the
-sweep folder. It runs the program in the scenario's folder, keeps the console
-output there (``console.txt``) with the exit status (``exit_status``, empty
-while the run is under way) and a few facts about the run (``run-info.txt``:
-host, start, end, seconds, engine job), and prints one line saying how it
-went. A scenario whose exit status is 0 is done
-and is never run again; any other (failed, interrupted, never started) is run
-by the next ``lotrema-sweep run``.
+GNU parallel and Slurm start the same small script, ``run-scenario.sh
+NAME``, in the sweep folder. It runs the program in the scenario's folder,
+keeps the console output there (``console.txt``) with the exit status
+(``exit_status``, empty while the run is under way) and a few facts about the
+run (``run-info.txt``: host, start, end, seconds, engine job), and prints one
+line saying how it went. The local engine starts the program itself, without
+a shell in between (a calibration runs thousands of short runs, where a shell
+per run costs several per cent of each), and leaves the same files and lines.
+A scenario whose exit status is 0 is done and is never run again; any other
+(failed, interrupted, never started) is run by the next ``lotrema-sweep run``.
 
 Nothing here composes a shell command from outside text: scenario names are
 checked against a safe set of characters when planned and again by the
@@ -23,11 +25,14 @@ import os
 import select
 import shlex
 import shutil
+import signal
+import socket
 import subprocess
+import sys
 import time
 from pathlib import Path
 
-from .plan import DONE, load_manifest, scenario_state
+from .plan import DONE, error_line, load_manifest, scenario_state
 
 RUNNER = "run-scenario.sh"
 MAX_ARRAY = 1000  # tasks per job array when the cluster does not say
@@ -90,11 +95,16 @@ def default_program() -> Path | None:
     return Path(found) if found else None
 
 
-def write_runner(sweep_dir: Path, manifest: dict, program: Path) -> Path:
+def _checked_program(program: Path) -> Path:
     program = Path(program).resolve()
     if not program.is_file() or not os.access(program, os.X_OK):
         raise EngineError(f"{program}: not an executable program; build it (cmake --build "
                           "build --target lotrema) or name it with --program")
+    return program
+
+
+def write_runner(sweep_dir: Path, manifest: dict, program: Path) -> Path:
+    program = _checked_program(program)
     text = _RUNNER_TEXT.format(program=shlex.quote(str(program)),
                                config=shlex.quote(manifest["config"]))
     path = sweep_dir / RUNNER
@@ -143,6 +153,146 @@ class FolderLock:
 def _run_lock(sweep_dir: Path) -> FolderLock:
     """One `lotrema-sweep run` at a time on a sweep folder."""
     return FolderLock(sweep_dir / ".run.lock", "lotrema-sweep run")
+
+
+# ---------------------------------------------------------------------------
+# Local processes
+# ---------------------------------------------------------------------------
+
+class _LocalRun:
+    """One scenario's run, the program started in the scenario's folder with
+    its console output in ``console.txt``. It leaves the files and the line
+    that ``run-scenario.sh`` leaves."""
+
+    def __init__(self, sweep_dir: Path, name: str, program: Path, config: str, seq: int):
+        self.name = name
+        self.folder = sweep_dir / "runs" / name
+        self.seq = seq
+        # An empty exit status marks a run that started and has not ended (yet).
+        (self.folder / "exit_status").write_bytes(b"")
+        with open(self.folder / "console.txt", "wb") as console:
+            self.start = time.time()
+            self.process = subprocess.Popen([str(program), config], cwd=self.folder,
+                                            stdin=subprocess.DEVNULL, stdout=console,
+                                            stderr=subprocess.STDOUT, close_fds=True)
+        self.pidfd = None
+
+    def finish(self, returncode: int, host: str, program: Path, out) -> int:
+        """Records how the run ended; returns its exit status (128 + the
+        signal's number for a run stopped by a signal, as a shell gives)."""
+        end = time.time()
+        status = returncode if returncode >= 0 else 128 - returncode
+        seconds = f"{end - self.start:.3f}"
+        (self.folder / "run-info.txt").write_text(
+            f"status {status}\nhost {host}\nstart {int(self.start)}\nend {int(end)}\n"
+            f"seconds {seconds}\njob local {self.seq}\nprogram {program}\n")
+        (self.folder / "exit_status").write_text(f"{status}\n")
+        if status == 0:
+            out.write(f"{self.name}: done ({seconds} s on {host})\n")
+        else:
+            why = (f"stopped by signal {status - 128} (a time limit, or stopped from outside)"
+                   if status > 128 else error_line(self.folder))
+            out.write(f"{self.name}: FAILED, exit status {status}: {why}\n")
+        out.flush()
+        return status
+
+
+class _Waiter:
+    """Waits for any of the runs to end: on a process file descriptor of each
+    (woken the moment one ends), else by looking every 5 ms."""
+
+    def __init__(self):
+        self.poller = select.poll() if hasattr(os, "pidfd_open") else None
+
+    def add(self, run: _LocalRun) -> None:
+        if self.poller is None:
+            return
+        try:
+            run.pidfd = os.pidfd_open(run.process.pid)
+        except OSError:  # a kernel or sandbox without them
+            self.poller = None
+            return
+        self.poller.register(run.pidfd, select.POLLIN)
+
+    def ended(self, running: list) -> list:
+        """The runs of ``running`` that have ended (at least one), reaped."""
+        while True:
+            if self.poller is not None and all(r.pidfd is not None for r in running):
+                self.poller.poll()
+            else:
+                time.sleep(0.005)
+            done = [r for r in running if r.process.poll() is not None]
+            if done:
+                for r in done:
+                    self.close(r)
+                return done
+
+    def close(self, run: _LocalRun) -> None:
+        if run.pidfd is not None:
+            if self.poller is not None:
+                self.poller.unregister(run.pidfd)
+            os.close(run.pidfd)
+            run.pidfd = None
+
+
+def run_local(sweep_dir, program, jobs=None, out=None, on_end=None) -> tuple[int, int]:
+    """Runs every scenario not done on this machine, at most ``jobs`` at once
+    (default one per core), the program started directly in each scenario's
+    folder. One line per run to ``out`` (default the standard output), as
+    ``run-scenario.sh`` prints it. A run that ends is replaced by the next
+    before it is recorded, so that the recording (and ``on_end(name,
+    status)``, called after it: a caller reading the results, say) goes on
+    while the next run does. Interrupted (Ctrl-C), it stops the runs under
+    way, records them as stopped by the signal and raises again. Returns
+    (scenarios started, scenarios failed)."""
+    sweep_dir = Path(sweep_dir).resolve()
+    manifest = load_manifest(sweep_dir)
+    program = _checked_program(program)
+    out = out if out is not None else sys.stdout
+    jobs = jobs or os.cpu_count() or 1
+    host = socket.gethostname()
+    with _run_lock(sweep_dir):
+        _check_no_slurm_jobs(sweep_dir)
+        names = pending(sweep_dir, manifest)
+        waiting = list(reversed(names))
+        waiter = _Waiter()
+        running: list = []
+        ended: list = []  # ended and not recorded yet
+        failed = 0
+        try:
+            while waiting or running or ended:
+                while waiting and len(running) < jobs:
+                    name = waiting.pop()
+                    try:
+                        run = _LocalRun(sweep_dir, name, program, manifest["config"],
+                                        len(names) - len(waiting))
+                    except OSError as e:  # its folder removed since planning
+                        out.write(f"{name}: cannot be started in runs/{name}: {e.strerror}\n")
+                        failed += 1
+                        continue
+                    running.append(run)
+                    waiter.add(run)
+                while ended:
+                    r = ended.pop(0)
+                    status = r.finish(r.process.returncode, host, program, out)
+                    failed += status != 0
+                    if on_end is not None:
+                        on_end(r.name, status)
+                if running:
+                    for r in waiter.ended(running):
+                        running.remove(r)
+                        ended.append(r)
+        except BaseException:
+            for r in running:
+                if r.process.poll() is None:
+                    r.process.send_signal(signal.SIGTERM)
+            for r in ended:
+                r.finish(r.process.returncode, host, program, out)
+            for r in running:
+                r.finish(r.process.wait(), host, program, out)
+                waiter.close(r)
+            raise
+    return len(names), failed
 
 
 def run_parallel(sweep_dir, program, jobs=None, sshlogins=(), timeout=None,
