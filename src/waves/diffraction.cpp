@@ -19,6 +19,7 @@
 #include <cmath>
 
 #include "core/branch_free.h"
+#include "core/float_library.h"
 #include "waves/diffraction_passes.h"
 #include "waves/step_structures.h"
 #include "waves/tip_waves.h"
@@ -53,11 +54,13 @@ void finish_combination(SimulationState& s) {
     missing[m] = i;
     m += (s.HBD(i) > 0.0f) & !s.combined_angle_memo(i).holds(s.ZBD(i));
   }
+  float ratio[kMaxBoundaries], angle[kMaxBoundaries];
+  for (int k = 0; k < m; ++k) ratio[k] = s.ZBD(missing[k]);
+  for (int k = 0; k < m; ++k) angle[k] = float_library::asin_lanes(ratio[k]);
   for (int k = 0; k < m; ++k) {
-    const int i = missing[k];
-    MemoEntry<1, 1>& e = s.combined_angle_memo(i);
-    e.out[0] = std::asin(s.ZBD(i));
-    e.store(s.ZBD(i));
+    MemoEntry<1, 1>& e = s.combined_angle_memo(missing[k]);
+    e.out[0] = angle[k];
+    e.store(ratio[k]);
   }
   for (int i = 1; i <= nb; ++i) {
     const float angle = 0.5f * s.combined_angle_memo(i).out[0];
