@@ -1,23 +1,28 @@
 // Compares the inline float functions (core/float_library.h), both the plain
-// and the branch-free forms, with the C library's, bit for bit, over every
-// 32-bit pattern (or every STRIDE-th), not-a-number patterns included.
+// and the branch-free forms, and the powers formed in 64 bits
+// (core/rounded_functions.h) with the C library's, bit for bit, over every
+// 32-bit pattern (or every STRIDE-th), not-a-number patterns included; and
+// the 32-bit arc tangent of 64-bit slopes on a hundred million slopes.
 //
 //   float_library_check [FUNCTION [STRIDE]]
 //
-// FUNCTION is expm1, sinh, tanh, atan, asin or all (the default). Each form is
-// checked over the arguments it serves: the branch-free expm1 for
-// -18.7 < x < 88, sinh for |x| < 22, the others for every pattern. Exit
-// status 1 when any result differs (the first few are listed). All 2^32
-// patterns of every function take a few minutes on one core.
+// FUNCTION is expm1, sinh, tanh, atan, asin, pow, orientation or all (the
+// default). Each form is checked over the arguments it serves: the
+// branch-free expm1 for -18.7 < x < 88, sinh for |x| < 22, the others for
+// every pattern. Exit status 1 when any result differs (the first few are
+// listed). All 2^32 patterns of every function take about half an hour on
+// one core.
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <string>
 
 #include "core/float_library.h"
+#include "core/rounded_functions.h"
 
 namespace fl = lotrema::float_library;
 
@@ -58,6 +63,21 @@ float lib_atan(float x) {
 float lib_asin(float x) {
   return ::asinf(x);
 }
+float lib_pow_04(float x) {
+  return std::pow(x, 0.4f);
+}
+float lib_pow_15(float x) {
+  return std::pow(x, 1.5f);
+}
+float our_pow_04(float x) {
+  return lotrema::rounded::pow_float(x, 0.4f);
+}
+float our_pow_15(float x) {
+  return lotrema::rounded::pow_three_halves(x);
+}
+float our_pow_15_general(float x) {
+  return lotrema::rounded::pow_float(x, 1.5f);
+}
 
 const Form kForms[] = {
     {"expm1", "expm1", fl::expm1, lib_expm1, everywhere},
@@ -70,7 +90,31 @@ const Form kForms[] = {
     {"atan", "atan_lanes", fl::atan_lanes, lib_atan, everywhere},
     {"asin", "asin", fl::asin, lib_asin, everywhere},
     {"asin", "asin_lanes", fl::asin_lanes, lib_asin, everywhere},
+    {"pow", "pow(x,0.4)", our_pow_04, lib_pow_04, everywhere},
+    {"pow", "pow(x,1.5)", our_pow_15, lib_pow_15, everywhere},
+    {"pow", "pow(x,1.5)*", our_pow_15_general, lib_pow_15, everywhere},
 };
+
+// The orientation of a shoreline: atan of a 64-bit slope, rounded to a float,
+// on slopes of every scale up to 0.3 (beyond 1/4 the library is asked).
+std::uint64_t check_orientation() {
+  std::mt19937_64 random(1);
+  std::uniform_real_distribution<double> uniform(-0.3, 0.3);
+  std::uint64_t differ = 0;
+  constexpr int kSlopes = 100000000;
+  for (int k = 0; k < kSlopes; ++k) {
+    const double t = uniform(random) * std::ldexp(1.0, -(k % 40));
+    const float ours = lotrema::rounded::atan_to_float(t);
+    const float library = static_cast<float>(std::atan(t));
+    if (std::bit_cast<std::uint32_t>(ours) != std::bit_cast<std::uint32_t>(library)) {
+      if (differ < 5) std::printf("  orientation(%a): library %a, ours %a\n", t, library, ours);
+      ++differ;
+    }
+  }
+  std::printf("%-12s %d slopes, %llu differ\n", "orientation", kSlopes,
+              static_cast<unsigned long long>(differ));
+  return differ;
+}
 
 }  // namespace
 
@@ -83,6 +127,10 @@ int main(int argc, char** argv) {
   }
   bool known = false;
   bool all_same = true;
+  if (which == "all" || which == "orientation") {
+    known = true;
+    all_same = check_orientation() == 0;
+  }
   for (const Form& f : kForms) {
     if (which != "all" && which != f.function) continue;
     known = true;
