@@ -2,15 +2,15 @@
 //
 // Real powers of floats (powf) and the 32-bit orientation of a shoreline,
 // atan of a 64-bit slope rounded to a float, are the exact value rounded to
-// the nearest float, except where the exact value lies within a hair of the midpoint
-// between two floats, where the library's own small error may round it the
-// other way. Here the value is formed in 64 bits (error below 2^-50), and
-// when the interval of a relative 2^-31 around it rounds to one float, that
-// float is the library's result; otherwise (about one argument in 200) the
-// library is asked. The `_lanes` forms run in vector registers and report the
-// arguments that need the library; the loops call it for those afterwards.
-// bench/float_library_check.cpp checks the powers for every float and the arc
-// tangent on a hundred million slopes.
+// the nearest float, except where the exact value lies within a hair of the
+// midpoint between two floats, where the library's own small error may round
+// it the other way. Here the value is formed in 64 bits (error below 2^-46),
+// and when the interval of a relative 2^-31 around it rounds to one float,
+// that float is the library's result; otherwise (about one argument in 90)
+// the library is asked. The `_lanes` forms run in vector registers and
+// report the arguments that need the library; the loops call it for those
+// afterwards. bench/float_library_check.cpp checks the powers for every float
+// and the arc tangent on a hundred million slopes.
 #pragma once
 
 #include <bit>
