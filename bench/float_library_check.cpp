@@ -1,5 +1,5 @@
 // Compares the inline float functions (core/float_library.h), both the plain
-// and the branch-free forms, and the powers formed in 64 bits
+// and the branch-free forms, and the power formed in 64 bits
 // (core/rounded_functions.h) with the C library's, bit for bit, over every
 // 32-bit pattern (or every STRIDE-th), not-a-number patterns included; and
 // the 32-bit arc tangent of 64-bit slopes on a hundred million slopes.
@@ -63,20 +63,11 @@ float lib_atan(float x) {
 float lib_asin(float x) {
   return ::asinf(x);
 }
-float lib_pow_04(float x) {
-  return std::pow(x, 0.4f);
-}
 float lib_pow_15(float x) {
   return std::pow(x, 1.5f);
 }
-float our_pow_04(float x) {
-  return lotrema::rounded::pow_float(x, 0.4f);
-}
 float our_pow_15(float x) {
   return lotrema::rounded::pow_three_halves(x);
-}
-float our_pow_15_general(float x) {
-  return lotrema::rounded::pow_float(x, 1.5f);
 }
 
 const Form kForms[] = {
@@ -90,9 +81,7 @@ const Form kForms[] = {
     {"atan", "atan_lanes", fl::atan_lanes, lib_atan, everywhere},
     {"asin", "asin", fl::asin, lib_asin, everywhere},
     {"asin", "asin_lanes", fl::asin_lanes, lib_asin, everywhere},
-    {"pow", "pow(x,0.4)", our_pow_04, lib_pow_04, everywhere},
     {"pow", "pow(x,1.5)", our_pow_15, lib_pow_15, everywhere},
-    {"pow", "pow(x,1.5)*", our_pow_15_general, lib_pow_15, everywhere},
 };
 
 // The orientation of a shoreline: atan of a 64-bit slope, rounded to a float,

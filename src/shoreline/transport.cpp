@@ -214,27 +214,15 @@ void compute_transport(SimulationState& s) {
       sin_delta[j] = std::sin(delta);
       cos_delta[j] = std::cos(delta);
     }
-    // HBD^1.5 is taken from height_power_memo where HBD is unchanged; the
-    // others are listed without a branch and formed in one go.
-    int missing[kBlock];
-    int m = 0;
-    for (int j = 0; j < count; ++j) {
-      missing[m] = first + j;
-      m += !s.height_power_memo(first + j).holds(s.HBD(first + j));
-    }
-    float height[kBlock], raised[kBlock];
+    // HBD^1.5 in vector registers at every boundary; the few near a rounding
+    // midpoint from the library.
     bool settled[kBlock];
-    for (int j = 0; j < m; ++j) height[j] = s.HBD(missing[j]);
-    for (int j = 0; j < m; ++j) raised[j] = rounded::pow_three_halves_lanes(height[j], settled[j]);
-    for (int j = 0; j < m; ++j) {
-      if (!settled[j]) raised[j] = std::pow(height[j], 1.5f);
+    for (int j = 0; j < count; ++j) {
+      power[j] = rounded::pow_three_halves_lanes(s.HBD(first + j), settled[j]);
     }
-    for (int j = 0; j < m; ++j) {
-      MemoEntry<1, 1>& hp = s.height_power_memo(missing[j]);
-      hp.out[0] = raised[j];
-      hp.store(height[j]);
+    for (int j = 0; j < count; ++j) {
+      if (!settled[j]) power[j] = std::pow(s.HBD(first + j), 1.5f);
     }
-    for (int j = 0; j < count; ++j) power[j] = s.height_power_memo(first + j).out[0];
     // The last boundary takes the width of the last cell.
     auto rate = [&](int j, float dk) {
       const int i = first + j;

@@ -16,7 +16,6 @@
 #include "core/float_library.h"
 #include "core/messages.h"
 #include "core/record_layout.h"
-#include "core/rounded_functions.h"
 #include "waves/linear_waves.h"
 
 namespace lotrema {
@@ -45,17 +44,13 @@ inline float breaker_parameter(float gamma, float grav, float C, float H, float 
 // breaking loop can run the arithmetic between the library calls over many
 // boundaries at once; every boundary goes through exactly these operations.
 //
-// (1) lambda = (|cos a| / alpha)^0.4, and sin a. The base of the power first
-// (breaking_base), so that a loop can form the powers in vector registers.
-inline float breaking_base(float alpha, float a, float& sa) {
+// (1) lambda = (|cos a| / alpha)^0.4, and sin a.
+inline float breaking_lambda(float alpha, float a, float& sa) {
   float cs = std::cos(a);
   if (std::fabs(cs) < 1.0e-7f) cs = 0.0f;
+  const float lambda = std::pow(std::fabs(cs) / alpha, 0.4f);
   sa = std::sin(a);
-  return std::fabs(cs) / alpha;
-}
-
-inline float breaking_lambda(float alpha, float a, float& sa) {
-  return rounded::pow_float(breaking_base(alpha, a, sa), 0.4f);
+  return lambda;
 }
 
 // (2) The breaking depth hb and height HB; returns sin a sqrt(Lambda), whose
@@ -256,13 +251,7 @@ void compute_breaking_waves(SimulationState& s) {
       period[m] = s.TRF(i);
       ++m;
     }
-    float base[kBlock];
-    bool settled[kBlock];
-    for (int j = 0; j < m; ++j) base[j] = breaking_base(s.ALPHARF(index[j]), angle[j], sine[j]);
-    for (int j = 0; j < m; ++j) lambda[j] = rounded::pow_lanes(base[j], 0.4f, settled[j]);
-    for (int j = 0; j < m; ++j) {
-      if (!settled[j]) lambda[j] = std::pow(base[j], 0.4f);
-    }
+    for (int j = 0; j < m; ++j) lambda[j] = breaking_lambda(s.ALPHARF(index[j]), angle[j], sine[j]);
     for (int j = 0; j < m; ++j) {
       sine[j] = breaking_depth(gamma, grav, C[j], lambda[j], sine[j], hb[j], HB[j]);
     }

@@ -46,25 +46,12 @@ void finish_combination(SimulationState& s) {
     // against the last bit of rounding.
     s.ZBD(i) = std::clamp(s.SBD(i) / sum, -1.0f, 1.0f);
   }
-  // The arc sine is taken from the memo where the ratio is unchanged; the
-  // others are listed and formed in one go, as the sines of the pass.
-  int missing[kMaxBoundaries];
-  int m = 0;
+  // The arc sines in vector registers, at every boundary (cheaper than
+  // looking up which ratios kept their bits); a boundary without waves takes
+  // zero.
   for (int i = 1; i <= nb; ++i) {
-    missing[m] = i;
-    m += (s.HBD(i) > 0.0f) & !s.combined_angle_memo(i).holds(s.ZBD(i));
-  }
-  float ratio[kMaxBoundaries], angle[kMaxBoundaries];
-  for (int k = 0; k < m; ++k) ratio[k] = s.ZBD(missing[k]);
-  for (int k = 0; k < m; ++k) angle[k] = float_library::asin_lanes(ratio[k]);
-  for (int k = 0; k < m; ++k) {
-    MemoEntry<1, 1>& e = s.combined_angle_memo(missing[k]);
-    e.out[0] = angle[k];
-    e.store(ratio[k]);
-  }
-  for (int i = 1; i <= nb; ++i) {
-    const float angle = 0.5f * s.combined_angle_memo(i).out[0];
-    s.ZBD(i) = s.HBD(i) > 0.0f ? angle : 0.0f;
+    const float angle = 0.5f * float_library::asin_lanes(s.ZBD(i));
+    s.ZBD(i) = select(s.HBD(i) > 0.0f, angle, 0.0f);
   }
 }
 

@@ -341,26 +341,9 @@ void update_offshore_contour(SimulationState& s) {
   for (int i = 2; i <= n; ++i) {
     slopes[i - 1] = (s.YREG0(i) - s.YREG0(i - 1)) / ((s.DX(i) + s.DX(i - 1)) / 2.0f);
   }
-  // The contour often keeps its slope from one step to the next: the arc
-  // tangent is then taken from the memo. The boundaries whose memo does not
-  // hold are listed first, without a branch (whether it holds varies at random
-  // along the coast), and their arc tangents formed in one go, in vector
-  // registers.
-  int missing[kMaxBoundaries];
-  int m = 0;
-  for (int i = 2; i <= n; ++i) {
-    missing[m] = i;
-    m += !s.contour_angle_memo(i).holds(slopes[i - 1]);
-  }
-  float slope[kMaxBoundaries], angle[kMaxBoundaries];
-  for (int k = 0; k < m; ++k) slope[k] = slopes[missing[k] - 1];
-  for (int k = 0; k < m; ++k) angle[k] = float_library::atan_lanes(slope[k]);
-  for (int k = 0; k < m; ++k) {
-    MemoEntry<1, 1>& e = s.contour_angle_memo(missing[k]);
-    e.out[0] = angle[k];
-    e.store(slope[k]);
-  }
-  for (int i = 2; i <= n; ++i) s.CONTANG(i) = s.contour_angle_memo(i).out[0];
+  // Their arc tangents in vector registers, at every boundary (cheaper than
+  // looking up which slopes kept their bits).
+  for (int i = 2; i <= n; ++i) s.CONTANG(i) = float_library::atan_lanes(slopes[i - 1]);
   s.CONTANG(n + 1) = s.CONTANG(n);
 }
 

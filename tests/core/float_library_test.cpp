@@ -38,8 +38,6 @@ const Form kForms[] = {
     {"atan_lanes", fl::atan_lanes, [](float x) { return ::atanf(x); }, 0, 0},
     {"asin", fl::asin, [](float x) { return ::asinf(x); }, 0, 0},
     {"asin_lanes", fl::asin_lanes, [](float x) { return ::asinf(x); }, 0, 0},
-    {"pow 0.4", [](float x) { return rounded::pow_float(x, 0.4f); },
-     [](float x) { return std::pow(x, 0.4f); }, 0, 0},
     {"pow 1.5", rounded::pow_three_halves, [](float x) { return std::pow(x, 1.5f); }, 0, 0},
 };
 
