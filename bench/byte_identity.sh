@@ -2,7 +2,8 @@
 # Byte identity of every output file against a reference program.
 #
 #   bench/byte_identity.sh [options]
-#     -c COMMIT   the reference program is built from this commit (default fcd7051)
+#     -c COMMIT   the reference program is built from this commit (default b8abb26,
+#                 the last commit before the library functions went inline)
 #     -r BINARY   take this reference program instead of building one
 #     -n BINARY   take this program as the new one (default: build the working tree)
 #     -w DIR      work folder (default: a fresh temporary folder, removed on success)
@@ -22,7 +23,7 @@
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")/.." && pwd)"
-commit=fcd7051
+commit=b8abb26
 ref_bin=""
 new_bin=""
 work=""
@@ -36,7 +37,7 @@ while getopts "c:r:n:w:fk" opt; do
     w) work="$OPTARG" ;;
     f) full=1 ;;
     k) keep=1 ;;
-    *) sed -n '2,21p' "$0" >&2; exit 2 ;;
+    *) sed -n '2,22p' "$0" >&2; exit 2 ;;
   esac
 done
 if [ -z "$work" ]; then

@@ -4,9 +4,29 @@
 #include <iostream>
 #include <memory>
 
+#ifdef LOTREMA_AVX2
+#include <unistd.h>
+#endif
+
 #include "core/messages.h"
 #include "core/state.h"
 #include "driver/run.h"
+
+#ifdef LOTREMA_AVX2
+// A program built for AVX2 stops with a message on a processor without it,
+// before any other code (static initialisers included) could reach an AVX
+// instruction. This file is compiled for any x86-64 processor.
+__attribute__((constructor(101))) static void require_avx2() {
+  __builtin_cpu_init();
+  if (!__builtin_cpu_supports("avx2")) {
+    static const char message[] =
+        "lotrema: this program was built for processors with AVX2, which this one lacks; "
+        "build it again with -DLOTREMA_AVX2=OFF\n";
+    [[maybe_unused]] const ssize_t written = write(2, message, sizeof message - 1);
+    _exit(1);
+  }
+}
+#endif
 
 int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);

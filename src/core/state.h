@@ -385,7 +385,6 @@ struct SimulationData {
 
   // ---- Offshore and breaking waves (per boundary unless noted) -----------------
   BoundaryArray<float> HRF, TRF, ZRF, DRF, ZOFF, KRF, CGRF, CONTANG;
-  BoundaryMemo<1, 1, kMaxBoundaries> contour_angle_memo;  // slope -> CONTANG as last formed
   BoundaryArray<float> NRF;  // n = Cg/C of the reference wave, kept with KRF and CGRF per event
   // Per event as well: phase celerity C of the reference wave, the breaker
   // parameter alpha and the height HRF it was formed with.
@@ -410,16 +409,13 @@ struct SimulationData {
       ZBSM;  // new values of the final smoothing, before they replace HBD, ZBD
   BoundaryArray<int> NOGRAD;
   DiffractionWork diffraction;  // the step's structure lists and the working arrays of the passes
-  // Library functions of the combination as last evaluated: ZBX -> sin(2 ZBX),
-  // and the ratio of the sums -> its arc sine.
-  BoundaryMemo<1, 1, kMaxBoundaries> double_angle_sine_memo, combined_angle_memo;
+  // The library function of the combination as last evaluated: ZBX -> sin(2 ZBX).
+  BoundaryMemo<1, 1, kMaxBoundaries> double_angle_sine_memo;
 
   // ---- Transport and shoreline change --------------------------------------------
   BoundaryArray<float> SHORANG, CGBD, KBD, UM, Q, QBW, QRIGHT, QLEFT, QGROSS;
-  // Celerity at the breaking depth as last formed: (T, HBD, GAMMA) -> (CGBD, KBD);
-  // and the height factor of the transport rate: HBD -> HBD^1.5.
+  // Celerity at the breaking depth as last formed: (T, HBD, GAMMA) -> (CGBD, KBD).
   BoundaryMemo<3, 2, kMaxBoundaries> celerity_memo;
-  BoundaryMemo<1, 1, kMaxBoundaries> height_power_memo;
   bool unstable_reported = false;
   bool long_step_flag = false;
   CellArray<float> long_step_change;

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/float_library.h"
 #include "core/messages.h"
 #include "input/data_file.h"
 
@@ -201,12 +202,13 @@ void compute_regional_angles(SimulationState& s) {
   // Raw orientation of each cell: the slope of the contour over the distance
   // between cell centres; the first cell looks forward.
   if (n >= 2) {
-    s.REGANG(1) = std::atan((s.YREG(2) - s.YREG(1)) / ((s.DX(2) + s.DX(1)) / 2.0f));
+    s.REGANG(1) = float_library::atan((s.YREG(2) - s.YREG(1)) / ((s.DX(2) + s.DX(1)) / 2.0f));
   } else {
     s.REGANG(1) = 0.0f;  // a single cell has no neighbour to take a slope from
   }
   for (int i = 2; i <= n; ++i) {
-    s.REGANG(i) = std::atan((s.YREG(i) - s.YREG(i - 1)) / ((s.DX(i) + s.DX(i - 1)) / 2.0f));
+    s.REGANG(i) =
+        float_library::atan((s.YREG(i) - s.YREG(i - 1)) / ((s.DX(i) + s.DX(i - 1)) / 2.0f));
   }
 
   switch (s.WAVREGANG) {

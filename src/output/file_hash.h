@@ -8,8 +8,11 @@
 
 namespace lotrema {
 
-// Lower-case hexadecimal SHA-256 digest of a byte string.
-std::string sha256_hex(std::string_view bytes);
+// Lower-case hexadecimal SHA-256 digest of a byte string; with `portable`
+// the rounds in plain C++ even where the processor has SHA instructions.
+std::string sha256_hex(std::string_view bytes, bool portable = false);
+// Whether this processor has the SHA-256 instructions (used when it has).
+bool sha256_instructions_available();
 
 struct FileDigest {
   bool read = false;  // false: the file could not be opened

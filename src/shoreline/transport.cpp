@@ -15,6 +15,7 @@
 #include <cstdlib>
 
 #include "core/branch_free.h"
+#include "core/rounded_functions.h"
 #include "waves/linear_waves.h"
 
 namespace lotrema {
@@ -31,7 +32,7 @@ bool diffracting_groin_code(int code) {
 // Orientation of the shoreline between two cells a distance `width` apart.
 // The difference of the 64-bit shoreline and the division are kept in 64 bits.
 float orientation(double dy, float width) {
-  return static_cast<float>(std::atan(dy / static_cast<double>(width)));
+  return rounded::atan_to_float(dy / static_cast<double>(width));
 }
 
 // Factor of a boundary whose breaking angle exceeds 90 degrees to the normal:
@@ -106,8 +107,16 @@ void compute_slope_and_orientation(SimulationState& s) {
   s.A2 = s.K2 / (8.0f * s.TANB * s.CSED);
 
   s.SHORANG(1) = orientation(s.Y(2) - s.Y(1), (s.DX(1) + s.DX(2)) / 2.0f);
+  // The slopes and their arc tangents in vector registers; the few that lie
+  // too near a rounding midpoint (or are steep) go to the library afterwards.
+  double slope[kMaxBoundaries];
+  bool settled[kMaxBoundaries];
   for (int i = 2; i <= n; ++i) {
-    s.SHORANG(i) = orientation(s.Y(i) - s.Y(i - 1), (s.DX(i) + s.DX(i - 1)) / 2.0f);
+    slope[i] = (s.Y(i) - s.Y(i - 1)) / static_cast<double>((s.DX(i) + s.DX(i - 1)) / 2.0f);
+  }
+  for (int i = 2; i <= n; ++i) s.SHORANG(i) = rounded::atan_to_float_lanes(slope[i], settled[i]);
+  for (int i = 2; i <= n; ++i) {
+    if (!settled[i]) s.SHORANG(i) = static_cast<float>(std::atan(slope[i]));
   }
   // The shoreline breaks its line at a groin; the transport across the groin
   // sees the mean orientation of the three boundaries around it, unless the
@@ -205,20 +214,15 @@ void compute_transport(SimulationState& s) {
       sin_delta[j] = std::sin(delta);
       cos_delta[j] = std::cos(delta);
     }
-    // HBD^1.5 is taken from height_power_memo where HBD is unchanged; the
-    // others are listed without a branch and formed in one go.
-    int missing[kBlock];
-    int m = 0;
+    // HBD^1.5 in vector registers at every boundary; the few near a rounding
+    // midpoint from the library.
+    bool settled[kBlock];
     for (int j = 0; j < count; ++j) {
-      missing[m] = first + j;
-      m += !s.height_power_memo(first + j).holds(s.HBD(first + j));
+      power[j] = rounded::pow_three_halves_lanes(s.HBD(first + j), settled[j]);
     }
-    for (int j = 0; j < m; ++j) {
-      MemoEntry<1, 1>& hp = s.height_power_memo(missing[j]);
-      hp.out[0] = std::pow(s.HBD(missing[j]), 1.5f);
-      hp.store(s.HBD(missing[j]));
+    for (int j = 0; j < count; ++j) {
+      if (!settled[j]) power[j] = std::pow(s.HBD(first + j), 1.5f);
     }
-    for (int j = 0; j < count; ++j) power[j] = s.height_power_memo(first + j).out[0];
     // The last boundary takes the width of the last cell.
     auto rate = [&](int j, float dk) {
       const int i = first + j;

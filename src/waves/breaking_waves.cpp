@@ -13,6 +13,7 @@
 #include <limits>
 #include <string>
 
+#include "core/float_library.h"
 #include "core/messages.h"
 #include "core/record_layout.h"
 #include "waves/linear_waves.h"
@@ -68,7 +69,7 @@ inline float breaking_depth(float gamma, float grav, float C, float lambda, floa
 
 // (3) The breaking angle.
 inline float breaking_angle(float sine, float thetac) {
-  return std::asin(sine) + thetac;
+  return float_library::asin(sine) + thetac;
 }
 
 inline BreakingPoint breaking_point(float gamma, float grav, float C, float alpha, float theta,
@@ -255,10 +256,12 @@ void compute_breaking_waves(SimulationState& s) {
       sine[j] = breaking_depth(gamma, grav, C[j], lambda[j], sine[j], hb[j], HB[j]);
     }
     linwav_batch(period, hb, m, cg, nullptr, k);
+    // The arc sines of the breaking angles in vector registers.
+    for (int j = 0; j < m; ++j) sine[j] = float_library::asin_lanes(sine[j]);
     for (int j = 0; j < m; ++j) {
       const int i = index[j];
       s.HB(i) = HB[j];
-      s.ZB(i) = breaking_angle(sine[j], s.CONTANG(i));
+      s.ZB(i) = sine[j] + s.CONTANG(i);
       s.KB(i) = k[j];
       s.CGB(i) = cg[j];
       s.breaking_memo(i).out = {s.HB(i), s.ZB(i), k[j], cg[j]};

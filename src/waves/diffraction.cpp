@@ -19,6 +19,7 @@
 #include <cmath>
 
 #include "core/branch_free.h"
+#include "core/float_library.h"
 #include "waves/diffraction_passes.h"
 #include "waves/step_structures.h"
 #include "waves/tip_waves.h"
@@ -45,23 +46,12 @@ void finish_combination(SimulationState& s) {
     // against the last bit of rounding.
     s.ZBD(i) = std::clamp(s.SBD(i) / sum, -1.0f, 1.0f);
   }
-  // The arc sine is taken from the memo where the ratio is unchanged; the
-  // others are listed and formed in one go, as the sines of the pass.
-  int missing[kMaxBoundaries];
-  int m = 0;
+  // The arc sines in vector registers, at every boundary (cheaper than
+  // looking up which ratios kept their bits); a boundary without waves takes
+  // zero.
   for (int i = 1; i <= nb; ++i) {
-    missing[m] = i;
-    m += (s.HBD(i) > 0.0f) & !s.combined_angle_memo(i).holds(s.ZBD(i));
-  }
-  for (int k = 0; k < m; ++k) {
-    const int i = missing[k];
-    MemoEntry<1, 1>& e = s.combined_angle_memo(i);
-    e.out[0] = std::asin(s.ZBD(i));
-    e.store(s.ZBD(i));
-  }
-  for (int i = 1; i <= nb; ++i) {
-    const float angle = 0.5f * s.combined_angle_memo(i).out[0];
-    s.ZBD(i) = s.HBD(i) > 0.0f ? angle : 0.0f;
+    const float angle = 0.5f * float_library::asin_lanes(s.ZBD(i));
+    s.ZBD(i) = select(s.HBD(i) > 0.0f, angle, 0.0f);
   }
 }
 

@@ -17,6 +17,7 @@
 #include <cmath>
 
 #include "core/branch_free.h"
+#include "core/float_library.h"
 
 namespace lotrema {
 
@@ -64,7 +65,7 @@ float tip_distance(const KdgodaTip& tip, double ys, float h) {
 }
 
 float tip_direction(const KdgodaTip& tip, float d, float e) {
-  float phi = std::atan(d / e);
+  float phi = float_library::atan(d / e);
   if (e < 0.0f) {
     // The breaking point lies seaward of the tip: the line is folded so that
     // the point counts as lying far on the side it is on.
@@ -102,7 +103,7 @@ namespace {
 inline float new_coefficient(const KdgodaTip& tip, float phi) {
   float theta_r = (tip.side == 2) ? tip.theta - phi : phi - tip.theta;
   if (theta_r > 6.0f) theta_r = 6.0f;
-  float kn = std::sqrt((1.0f + std::tanh(theta_r * tip.r)) / 2.0f);
+  float kn = std::sqrt((1.0f + float_library::tanh(theta_r * tip.r)) / 2.0f);
   if (tip.groin) {
     // Energy passing through the permeable groin or around its tip reaches
     // its lee undiffracted.
@@ -188,7 +189,7 @@ void kdgoda_first_batch(const KdgodaTip& tip, const float* d, const double* ys, 
       ej[j] = select(std::fabs(distance) < 0.01f, 0.01f, distance);
       x[j] = dj[j] / ej[j];
     }
-    for (int j = 0; j < m; ++j) pj[j] = std::atan(x[j]);
+    for (int j = 0; j < m; ++j) pj[j] = float_library::atan_lanes(x[j]);
     for (int j = 0; j < m; ++j) {
       // The fold of a breaking point seaward of the tip.
       const float p = pj[j];
@@ -203,7 +204,7 @@ void kdgoda_first_batch(const KdgodaTip& tip, const float* d, const double* ys, 
       theta_r = select(theta_r > 6.0f, 6.0f, theta_r);
       x[j] = theta_r * r;
     }
-    for (int j = 0; j < m; ++j) t[j] = std::tanh(x[j]);
+    for (int j = 0; j < m; ++j) t[j] = float_library::tanh_lanes(x[j]);
     for (int j = 0; j < m; ++j) {
       const float kn = std::sqrt((1.0f + t[j]) / 2.0f);
       const float passed = std::sqrt(kn * kn * (1.0f - passing) + passing);

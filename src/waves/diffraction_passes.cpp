@@ -28,6 +28,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/float_library.h"
 #include "core/messages.h"
 #include "waves/diffraction.h"
 #include "waves/diffraction_coefficient.h"
@@ -460,7 +461,7 @@ void pass_angles(SimulationState& s, const Side& left, const Side& right, const 
     const float kb = event_wave_number(s, h / s.GAMMA);
     if (kd <= kb) {
       const float shore = s.SHORANG(i);
-      s.ZBX(i) = std::asin(kd * std::sin(td - shore) / kb) + shore;
+      s.ZBX(i) = float_library::asin(kd * std::sin(td - shore) / kb) + shore;
     }
   }
 }

@@ -10,6 +10,9 @@
 #include <cmath>
 #include <cstdint>
 
+#include "core/branch_free.h"
+#include "core/float_library.h"
+
 namespace lotrema {
 
 namespace {
@@ -56,8 +59,12 @@ inline void linwav_length(float h, float y, float kstar, float& L, float& k, flo
 }
 
 // n = Cg/C from x = 2kh. In deep water x/sinh(x) vanishes and n is one half.
+// (The sine is formed without a branch, on a harmless argument where it is
+// not used, so that a loop of ratios runs in vector registers.)
 inline float linwav_ratio(float x) {
-  return (x < 15.0f && x != 0.0f) ? 0.5f * (1.0f + x / std::sinh(x)) : 0.5f;
+  const bool shallow = (x < 15.0f) & (x != 0.0f);
+  const float xs = select(shallow, x, 1.0f);
+  return select(shallow, 0.5f * (1.0f + xs / float_library::sinh_lanes(xs)), 0.5f);
 }
 
 }  // namespace
@@ -136,7 +143,7 @@ RefshoResult REFSHO(const SimulationState& s, float k1, float h1, float theta1, 
   } else if (sn < -1.0f) {
     sn = -1.0f;
   }
-  const float beta = std::asin(sn);
+  const float beta = float_library::asin(sn);
   const float theta2 = beta + thetac;
   const float kr = std::sqrt(std::fabs(std::cos(delta) / std::cos(beta)));
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/float_library.h"
 #include "core/messages.h"
 #include "input/wave_input.h"
 #include "waves/breaking_waves.h"
@@ -331,7 +332,7 @@ void update_offshore_contour(SimulationState& s) {
 
   // Orientation of the offshore contour at every boundary.
   if (n >= 2) {
-    s.CONTANG(1) = std::atan((s.YREG0(2) - s.YREG0(1)) / ((s.DX(1) + s.DX(2)) / 2.0f));
+    s.CONTANG(1) = float_library::atan((s.YREG0(2) - s.YREG0(1)) / ((s.DX(1) + s.DX(2)) / 2.0f));
   } else {
     s.CONTANG(1) = 0.0f;
   }
@@ -340,23 +341,9 @@ void update_offshore_contour(SimulationState& s) {
   for (int i = 2; i <= n; ++i) {
     slopes[i - 1] = (s.YREG0(i) - s.YREG0(i - 1)) / ((s.DX(i) + s.DX(i - 1)) / 2.0f);
   }
-  // The contour often keeps its slope from one step to the next: the arc
-  // tangent is then taken from the memo. The boundaries whose memo does not
-  // hold are listed first, without a branch (whether it holds varies at random
-  // along the coast), and their arc tangents formed in one go.
-  int missing[kMaxBoundaries];
-  int m = 0;
-  for (int i = 2; i <= n; ++i) {
-    missing[m] = i;
-    m += !s.contour_angle_memo(i).holds(slopes[i - 1]);
-  }
-  for (int k = 0; k < m; ++k) {
-    const int i = missing[k];
-    MemoEntry<1, 1>& e = s.contour_angle_memo(i);
-    e.out[0] = std::atan(slopes[i - 1]);
-    e.store(slopes[i - 1]);
-  }
-  for (int i = 2; i <= n; ++i) s.CONTANG(i) = s.contour_angle_memo(i).out[0];
+  // Their arc tangents in vector registers, at every boundary (cheaper than
+  // looking up which slopes kept their bits).
+  for (int i = 2; i <= n; ++i) s.CONTANG(i) = float_library::atan_lanes(slopes[i - 1]);
   s.CONTANG(n + 1) = s.CONTANG(n);
 }
 

@@ -78,11 +78,27 @@ TEST(JsonWriter, StringsAreEscapedAndStayUtf8) {
 }
 
 TEST(FileHash, Sha256OfKnownTextsAndOfAFile) {
-  EXPECT_EQ(sha256_hex(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
-  EXPECT_EQ(sha256_hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
-  // 56 bytes: the padding needs a second block.
-  EXPECT_EQ(sha256_hex("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq"),
-            "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
+  // Both the processor's SHA instructions (where it has them) and the
+  // portable rounds.
+  for (const bool portable : {false, true}) {
+    EXPECT_EQ(sha256_hex("", portable),
+              "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    EXPECT_EQ(sha256_hex("abc", portable),
+              "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    // 56 bytes: the padding needs a second block.
+    EXPECT_EQ(sha256_hex("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq", portable),
+              "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
+    // A million times "a": many whole blocks.
+    EXPECT_EQ(sha256_hex(std::string(1000000, 'a'), portable),
+              "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");
+  }
+  // Every length around the block and padding edges, on bytes of every value.
+  std::string bytes;
+  for (int k = 0; k < 300; ++k) bytes += static_cast<char>((k * 131 + 7) & 0xff);
+  for (std::size_t n = 0; n <= bytes.size(); ++n) {
+    const std::string_view piece(bytes.data(), n);
+    EXPECT_EQ(sha256_hex(piece, false), sha256_hex(piece, true)) << n;
+  }
   testing::ScratchDir dir;
   std::string big(200000, 'x');  // several read blocks
   const FileDigest d = digest_file(dir.write("big.dat", big));
