@@ -73,7 +73,6 @@ float our_pow_15(float x) {
 const Form kForms[] = {
     {"expm1", "expm1", fl::expm1, lib_expm1, everywhere},
     {"expm1", "expm1_lanes", fl::expm1_lanes, lib_expm1, expm1_range},
-    {"sinh", "sinh", fl::sinh, lib_sinh, everywhere},
     {"sinh", "sinh_lanes", fl::sinh_lanes, lib_sinh, sinh_range},
     {"tanh", "tanh", fl::tanh, lib_tanh, everywhere},
     {"tanh", "tanh_lanes", fl::tanh_lanes, lib_tanh, everywhere},

@@ -19,4 +19,10 @@ inline float select(bool condition, float a, float b) {
                               (std::bit_cast<std::uint32_t>(b) & ~mask));
 }
 
+// a where the condition holds, b elsewhere, for integers.
+inline std::int32_t select_int(bool condition, std::int32_t a, std::int32_t b) {
+  const std::int32_t mask = -static_cast<std::int32_t>(condition);
+  return (a & mask) | (b & ~mask);
+}
+
 }  // namespace lotrema

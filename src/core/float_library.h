@@ -91,19 +91,6 @@ inline float expm1(float x) {
   return y * twopk;
 }
 
-// sinh(x) = (E + E/(E + 1)) / 2 with E = exp(|x|) - 1, for |x| < 22; beyond,
-// where exp(|x|)/2 alone is the result, the library's sinhf.
-inline float sinh(float x) {
-  const std::uint32_t jx = std::bit_cast<std::uint32_t>(x);
-  const std::uint32_t ix = jx & 0x7fffffffu;
-  if (ix >= 0x41b00000u) return std::sinh(x);  // |x| >= 22, infinite, not a number
-  if (ix < 0x31800000u) return x;              // |x| < 2^-28
-  const float h = (jx >> 31) != 0 ? -0.5f : 0.5f;
-  const float t = expm1(std::fabs(x));
-  if (ix < 0x3f800000u) return h * (2.0f * t - t * t / (t + 1.0f));
-  return h * (t + t / (t + 1.0f));
-}
-
 // tanh(x) from E = exp(2|x|) - 1 (|x| >= 1) or exp(-2|x|) - 1 (|x| < 1); 1
 // beyond 22.
 inline float tanh(float x) {
@@ -125,12 +112,6 @@ inline float tanh(float x) {
     z = 1.0f - 1.0e-30f;
   }
   return static_cast<std::int32_t>(jx) >= 0 ? z : -z;
-}
-
-// a where the condition holds, b elsewhere, for integers.
-inline std::int32_t select_int(bool condition, std::int32_t a, std::int32_t b) {
-  const std::int32_t mask = -static_cast<std::int32_t>(condition);
-  return (a & mask) | (b & ~mask);
 }
 
 // expm1 without a branch, for -27 ln2 < x < 88 (x > -18.7, and 2^k below
@@ -184,7 +165,9 @@ inline float expm1_lanes(float x) {
   return select(hx < 0x33000000u, x, y);  // |x| < 2^-25: x itself
 }
 
-// sinh without a branch, for |x| < 22: the same bits as sinh above.
+// sinh(x) = (E + E/(E + 1)) / 2 with E = exp(|x|) - 1, without a branch, for
+// |x| < 22 (beyond, exp(|x|)/2 alone is the library's result): the same bits
+// as the library's sinhf.
 inline float sinh_lanes(float x) {
   const std::uint32_t ix = std::bit_cast<std::uint32_t>(x) & 0x7fffffffu;
   const float h = select(x < 0.0f, -0.5f, 0.5f);

@@ -30,7 +30,6 @@ struct Form {
 const Form kForms[] = {
     {"expm1", fl::expm1, [](float x) { return ::expm1f(x); }, 0, 0},
     {"expm1_lanes", fl::expm1_lanes, [](float x) { return ::expm1f(x); }, -18.7f, 88.0f},
-    {"sinh", fl::sinh, [](float x) { return ::sinhf(x); }, 0, 0},
     {"sinh_lanes", fl::sinh_lanes, [](float x) { return ::sinhf(x); }, -22.0f, 22.0f},
     {"tanh", fl::tanh, [](float x) { return ::tanhf(x); }, 0, 0},
     {"tanh_lanes", fl::tanh_lanes, [](float x) { return ::tanhf(x); }, 0, 0},
