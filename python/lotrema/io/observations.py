@@ -63,6 +63,43 @@ def _number(text: str) -> float:
     return float(t)
 
 
+def _is_number(text: str) -> bool:
+    try:
+        float(text)
+    except ValueError:
+        return False
+    return True
+
+
+def read_table_rows(path) -> list:
+    """The non-blank records of a CSV file with their line numbers:
+    [(line, [cells])]. A file that is not UTF-8 text is refused by name."""
+    path = Path(path)
+    out = []
+    try:
+        with open(path, encoding="utf-8-sig", newline="") as f:
+            reader = csv.reader(f)
+            line = 1
+            for r in reader:
+                if r and any(c.strip() for c in r):
+                    out.append((line, r))
+                line = reader.line_num + 1
+    except UnicodeDecodeError as e:
+        raise ValueError(f"{path}: not UTF-8 text (byte 0x{e.object[e.start]:02x} at offset "
+                         f"{e.start}); save it as UTF-8") from None
+    except csv.Error as e:
+        raise ValueError(f"{path}, line {line}: not a CSV record ({e})") from None
+    return out
+
+
+def _index_column(header: list, body: list) -> bool:
+    """A leading unnamed column of whole numbers: the row index that
+    table libraries write."""
+    if header[0] != "":
+        return False
+    return all(r[0].strip().lstrip("-").isdigit() for _, r in body if r)
+
+
 def read_observations(path, table: TransectTable | None = None,
                       tidally_corrected: bool | None = None) -> xr.Dataset:
     """Reads a table of observed shoreline positions at transects.
@@ -70,34 +107,69 @@ def read_observations(path, table: TransectTable | None = None,
     Returns a Dataset over (time, transect) with ``distance`` (metres from
     the landward end). With a transect table, only the columns of its
     transects are kept and the model positions ``x`` and ``y`` (length unit
-    of the grid) are added. Other text columns (a satellite name, say) are
-    kept as variables over time.
+    of the grid) are added.
+
+    Every cell of a transect column is a number or a missing-value marker
+    (empty, NaN, NA, ...): a cell that is neither is refused with its line
+    and column, so that a typing slip never drops a transect without a word.
+    Only a column with no number at all (a satellite name) is kept as text,
+    with a note; infinite values, a column name given twice and records
+    longer or shorter than the header are refused. A leading unnamed column
+    of whole numbers (a row index) is skipped.
     """
     path = Path(path)
-    with open(path, encoding="utf-8-sig", newline="") as f:
-        rows = [r for r in csv.reader(f) if r and any(c.strip() for c in r)]
-    if len(rows) < 2:
+    records = read_table_rows(path)
+    if len(records) < 2:
         raise ValueError(f"{path}: no records (a header line and one line per date wanted)")
-    header = [h.strip() for h in rows[0]]
+    header = [h.strip() for h in records[0][1]]
+    body = records[1:]
+    width = len(header)
+    for line, r in body:
+        extra = [c for c in r[width:] if c.strip()]
+        if len(r) < width or extra:
+            raise ValueError(f"{path}, line {line}: {len(r)} values, but the header has "
+                             f"{width} columns")
+    body = [(line, r[:width]) for line, r in body]
+    seen: dict = {}
+    for j, name in enumerate(header, start=1):
+        if name and name in seen:
+            raise ValueError(f"{path}, line 1: column name {name!r} given twice (columns "
+                             f"{seen[name]} and {j})")
+        seen[name] = j
     lower = [h.lower() for h in header]
-    date_col = next((i for i, h in enumerate(lower) if h in DATE_COLUMNS), 0)
-    body = rows[1:]
+    date_col = next((i for i, h in enumerate(lower) if h in DATE_COLUMNS), None)
+    if date_col is None:
+        date_col = 1 if _index_column(header, body) and width > 1 else 0
+    skip = {date_col}
+    if date_col != 0 and _index_column(header, body):
+        skip.add(0)
     times = []
-    for line, r in enumerate(body, start=2):
+    for line, r in body:
         try:
             times.append(parse_time(r[date_col]))
         except (ValueError, IndexError):
-            raise ValueError(f"{path}, line {line}: {r[date_col] if r else ''!r} is not a "
-                             "date") from None
+            raise ValueError(f"{path}, line {line}, column {date_col + 1}: "
+                             f"{r[date_col]!r} is not a date") from None
     columns, text_columns = [], []
     for i, name in enumerate(header):
-        if i == date_col or not name:
+        if i in skip or not name:
             continue
-        try:
-            values = [_number(r[i]) if i < len(r) else math.nan for r in body]
-            columns.append((name, values))
-        except ValueError:
-            text_columns.append((name, [r[i] if i < len(r) else "" for r in body]))
+        cells = [(line, r[i]) for line, r in body]
+        given = [(line, c) for line, c in cells if c.strip().lower() not in MISSING]
+        numeric = [(line, c) for line, c in given if _is_number(c)]
+        if given and not numeric:
+            warnings.warn(f"{path.name}: column {name!r} holds no number: taken as text, "
+                          "not as a transect", UserWarning, stacklevel=2)
+            text_columns.append((name, [c for _, c in cells]))
+            continue
+        for line, c in given:
+            if not _is_number(c):
+                raise ValueError(f"{path}, line {line}, column {i + 1} ({name}): {c.strip()!r} "
+                                 "is neither a number nor a missing value (empty, NaN, NA)")
+            if not math.isfinite(float(c)):
+                raise ValueError(f"{path}, line {line}, column {i + 1} ({name}): {c.strip()!r} "
+                                 "is not a finite distance")
+        columns.append((name, [_number(c) for _, c in cells]))
     if table is not None:
         by_name = dict(columns)
         wanted = [t for t in table.ids if t in by_name]

@@ -53,6 +53,11 @@ SHORT_NAMES = {
     "dir": ("mwd", "dir", "dp", "vmdr", "vpdr", "mdir", "th1m", "direction"),
 }
 POINT_WORDS = ("point", "station", "node", "location", "site")
+# Physical ranges: a value outside is a fill value (-999, 9999, 32767) or
+# an error of the data, never a wave; it is taken as missing and counted.
+PHYSICAL = {"height": (0.0, 30.0), "period": (0.0, 40.0), "direction": (0.0, 360.0)}
+# Default longest stretch without data that is bridged by resampling (hours).
+GAP_HOURS = 24.0
 
 
 class WaveDataError(ValueError):
@@ -69,6 +74,29 @@ class Series:
     tp: np.ndarray
     dir_from: np.ndarray
     notes: list = field(default_factory=list)
+    out_of_range: int = 0  # values outside the physical ranges, taken as missing
+
+
+def physical(hs, tp, d) -> tuple:
+    """Height, period and direction with the values outside the physical
+    ranges set to NaN, and how many were (before any turning round, so that
+    a fill value is never wrapped into a direction)."""
+    out, count = [], 0
+    for what, a in zip(("height", "period", "direction"), (hs, tp, d)):
+        a = np.array(a, dtype=float)
+        low, high = PHYSICAL[what]
+        with np.errstate(invalid="ignore"):
+            bad = ~np.isnan(a) & ~((a >= low) & (a <= high))
+        count += int(bad.sum())
+        a[bad] = np.nan
+        out.append(a)
+    return out[0], out[1], out[2], count
+
+
+def _series(t, hs, tp, d, towards: bool, notes=None) -> Series:
+    hs, tp, d, bad = physical(hs, tp, d)
+    return Series(np.asarray(t, dtype="datetime64[s]"), hs, tp,
+                  (d + 180.0) % 360.0 if towards else d, list(notes or []), bad)
 
 
 def _find(names: dict, want: str, override: str | None, standard: dict) -> str | None:
@@ -146,11 +174,9 @@ def read_netcdf(paths, overrides=None) -> dict:
             for k, label in enumerate(labels):
                 if label in out:
                     raise WaveDataError(f"{path}: point {label} is also in another file")
-                dirs = stacked[d][:, k]
-                out[label] = Series(t, stacked[hs][:, k], stacked[tp][:, k],
-                                    (dirs + 180.0) % 360.0 if towards else dirs,
-                                    notes + ([f"{d} gives the direction of travel: turned "
-                                              "round"] if towards else []))
+                out[label] = _series(t, stacked[hs][:, k], stacked[tp][:, k], stacked[d][:, k],
+                                     towards, notes + ([f"{d} gives the direction of travel: "
+                                                        "turned round"] if towards else []))
     return out
 
 
@@ -179,12 +205,17 @@ def _label_text(x) -> str:
 
 
 def _read_csv(path) -> tuple[list, list]:
+    """Header and records [(line number, cells)] of a CSV file."""
+    from ..io.observations import read_table_rows
+
     path = Path(path)
-    with open(path, encoding="utf-8-sig", newline="") as f:
-        rows = [r for r in csv.reader(f) if r and any(c.strip() for c in r)]
-    if len(rows) < 2:
+    try:
+        records = read_table_rows(path)
+    except ValueError as e:
+        raise WaveDataError(str(e)) from None
+    if len(records) < 2:
         raise WaveDataError(f"{path}: a header line and records wanted")
-    return [h.strip() for h in rows[0]], rows[1:]
+    return [h.strip() for h in records[0][1]], records[1:]
 
 
 def _time_of(text: str, path, line) -> np.datetime64:
@@ -204,6 +235,12 @@ def _value(text: str, path, line) -> float:
         return float(t)
     except ValueError:
         raise WaveDataError(f"{path}, line {line}: {text!r} is not a number") from None
+
+
+def _cell(r: list, col: int, path, line) -> str:
+    if col >= len(r):
+        raise WaveDataError(f"{path}, line {line}: {len(r)} values, column {col + 1} wanted")
+    return r[col]
 
 
 def read_long_csv(path, towards: bool = False) -> dict:
@@ -227,16 +264,14 @@ def read_long_csv(path, towards: bool = False) -> dict:
         itp = column("period", SHORT_NAMES["tm"])
     idr = column("direction", SHORT_NAMES["dir"])
     points: dict = {}
-    for line, r in enumerate(rows, start=2):
+    for line, r in rows:
         if len(r) < len(header):
             raise WaveDataError(f"{path}, line {line}: {len(r)} values, {len(header)} wanted")
         p = points.setdefault(r[ip].strip(), ([], [], [], []))
         p[0].append(_time_of(r[it], path, line))
         for j, col in enumerate((ih, itp, idr), start=1):
             p[j].append(_value(r[col], path, line))
-    return {label: Series(np.asarray(t, dtype="datetime64[s]"), np.asarray(h), np.asarray(tp),
-                          (np.asarray(d) + (180.0 if towards else 0.0)) % 360.0)
-            for label, (t, h, tp, d) in points.items()}
+    return {label: _series(t, h, tp, d, towards) for label, (t, h, tp, d) in points.items()}
 
 
 def read_wide_csv(hs_path, tp_path, dir_path, towards: bool = False) -> dict:
@@ -248,13 +283,15 @@ def read_wide_csv(hs_path, tp_path, dir_path, towards: bool = False) -> dict:
 
         it = next((i for i, h in enumerate(header) if h.lower() in DATE_COLUMNS + ("valid_time",)),
                   0)
-        times = [_time_of(r[it], path, k) for k, r in enumerate(rows, start=2)]
+        times = [_time_of(_cell(r, it, path, k), path, k) for k, r in rows]
         cols = {}
         for j, name in enumerate(header):
             if j == it or not name:
                 continue
+            if name in cols:
+                raise WaveDataError(f"{path}, line 1: column {name!r} given twice")
             cols[name] = np.array([_value(r[j] if j < len(r) else "", path, k)
-                                   for k, r in enumerate(rows, start=2)])
+                                   for k, r in rows])
         tables.append((path, np.asarray(times, dtype="datetime64[s]"), cols))
     (p0, t0, c0) = tables[0]
     for path, t, cols in tables[1:]:
@@ -265,10 +302,45 @@ def read_wide_csv(hs_path, tp_path, dir_path, towards: bool = False) -> dict:
             raise WaveDataError(f"{path}: its times differ from those of {p0}")
     out = {}
     for name in c0:
-        d = tables[2][2][name]
-        out[name] = Series(t0, c0[name], tables[1][2][name],
-                           (d + (180.0 if towards else 0.0)) % 360.0)
+        out[name] = _series(t0, c0[name], tables[1][2][name], tables[2][2][name], towards)
     return out
+
+
+def tidy(label: str, series: Series) -> Series:
+    """The records in time order. A time given twice with the same values
+    is dropped with a note; with different values it is refused (which of
+    the two is the wave?)."""
+    t = series.time.astype("datetime64[s]")
+    order = np.argsort(t, kind="stable")
+    t = t[order]
+    hs, tp, d = (np.asarray(a, dtype=float)[order]
+                 for a in (series.hs, series.tp, series.dir_from))
+    same = np.flatnonzero(t[1:] == t[:-1])
+    drop = np.zeros(len(t), dtype=bool)
+    for k in same:
+        a = np.array([hs[k], tp[k], d[k]])
+        b = np.array([hs[k + 1], tp[k + 1], d[k + 1]])
+        if not np.array_equal(a, b, equal_nan=True):
+            raise WaveDataError(f"point {label}: the time {t[k]} is given twice with different "
+                                f"values ({a[0]:g} m, {a[1]:g} s, {a[2]:g} deg and {b[0]:g} m, "
+                                f"{b[1]:g} s, {b[2]:g} deg)")
+        drop[k + 1] = True
+    notes = list(series.notes)
+    if drop.any():
+        notes.append(f"{int(drop.sum())} record(s) repeating a time with the same values "
+                     "dropped")
+    keep = ~drop
+    return Series(t[keep], hs[keep], tp[keep], d[keep], notes, series.out_of_range)
+
+
+def long_gaps(series: Series, limit_hours: float) -> list:
+    """Stretches between consecutive records longer than the limit:
+    [(last record before, first record after)]."""
+    t = series.time.astype("datetime64[s]")
+    if len(t) < 2:
+        return []
+    step = np.diff(t).astype(np.int64) / 3600.0
+    return [(t[k], t[k + 1]) for k in np.flatnonzero(step > limit_hours + 1e-9)]
 
 
 # ---------------------------------------------------------------------------
@@ -353,6 +425,8 @@ class StationResult:
     calms: int
     landward: int
     missing: int
+    out_of_range: int
+    gaps: list
     mean_angle: float
     offshore_dir: np.ndarray
     angle: np.ndarray
@@ -361,11 +435,21 @@ class StationResult:
 
 
 def station_file(series: Series, times: RunTimes, azimuth: float, method: str,
-                 height_factor: float = 1.0) -> tuple:
-    """Text of a station file and the numbers of its report."""
+                 height_factor: float = 1.0, gap_hours: float = GAP_HOURS) -> tuple:
+    """Text of a station file and the numbers of its report. Instants inside
+    a stretch without data longer than ``gap_hours`` are not bridged: they
+    are missing (calms), and the stretch is reported with its dates."""
     instants, lead = times.instants()
     hs, tp, d = resample(series, instants, method)
     notes = list(series.notes)
+    gaps = []
+    for a, b in long_gaps(series, gap_hours):
+        inside = (instants > a) & (instants < b)
+        if inside.any():
+            hs[inside] = tp[inside] = d[inside] = np.nan
+            gaps.append(f"no data from {a} to {b} ({(b - a) / np.timedelta64(1, 'h'):g} h, "
+                        f"longer than the gap limit of {gap_hours:g} h): {int(inside.sum())} "
+                        "record(s) written as calms")
     # The last record lies at or past the end and is never read: hold the
     # last value when the data stop just short of it.
     if len(instants) > 1 and np.isnan(hs[-1]) and not np.isnan(hs[-2]):
@@ -398,7 +482,8 @@ def station_file(series: Series, times: RunTimes, azimuth: float, method: str,
     active = ~calm
     mean = float(np.mean(angle[active])) if active.any() else math.nan
     report = dict(records=len(instants), calms=int(calm.sum()), landward=int(landward.sum()),
-                  missing=int(missing.sum()), mean_angle=mean, offshore_dir=d, angle=angle,
+                  missing=int(missing.sum()), out_of_range=series.out_of_range, gaps=gaps,
+                  mean_angle=mean, offshore_dir=d, angle=angle,
                   height=hs, notes=notes + (["a lead-in record before the start keeps the "
                                               "first two records in one month"] if lead else []))
     return "\n".join(lines) + "\n", report
@@ -463,6 +548,10 @@ def add_parser(sub) -> None:
     p.add_argument("--wave-step", type=float, metavar="HOURS",
                    help="wave time step (default: the data's step when it is a multiple of "
                         "DT, else DT)")
+    p.add_argument("--max-gap", type=float, default=GAP_HOURS, metavar="HOURS",
+                   help="longest stretch without data that is bridged by resampling (default "
+                        f"{GAP_HOURS:g} h); a longer one is written as calms and reported with "
+                        "its dates")
     p.add_argument("--resample", choices=("interpolate", "hold"), default="interpolate",
                    help="between data records: interpolate linearly in time (default) or "
                         "hold the last record")
@@ -477,13 +566,21 @@ def _station_specs(texts) -> list:
     out = []
     for text in texts:
         parts = text.rsplit(":", 2)
-        if len(parts) != 3:
+        if len(parts) != 3 or not parts[0]:
             raise WaveDataError(f"--station {text!r}: POINT:CELL:DEPTH wanted")
         try:
-            out.append((parts[0], int(parts[1]), float(parts[2])))
+            cell, depth = int(parts[1]), float(parts[2])
         except ValueError:
             raise WaveDataError(f"--station {text!r}: the cell must be a whole number and "
                                 "the depth a number") from None
+        if cell < 1 or not math.isfinite(depth) or depth <= 0:
+            raise WaveDataError(f"--station {text!r}: the cell must be 1 or more and the depth "
+                                "a positive number")
+        out.append((parts[0], cell, depth))
+    labels = [s[0] for s in out]
+    twice = sorted({x for x in labels if labels.count(x) > 1})
+    if twice:
+        raise WaveDataError(f"--station: point {', '.join(twice)} given twice")
     return out
 
 
@@ -505,16 +602,17 @@ def _configuration_values(path) -> dict:
         if key not in values:
             continue
         value = line_value(raw)
+        tokens = value.replace(",", " ").split()
         if key in ("SIMDATS", "SIMDATE"):
             read = read_i8(value)
         elif key == "NX":
-            token = value.replace(",", " ").split()[0] if value.strip() else ""
-            read = parse_integer(token)
+            read = parse_integer(tokens[0]) if tokens else None
         elif key == "WAVUNITS":
             read = value[:6]
         else:
-            token = value.replace(",", " ").split()[0] if value.strip() else ""
-            read = parse_real(token)
+            read = parse_real(tokens[0]) if tokens else None
+            if read is not None and not math.isfinite(read):
+                read = None
         if read is None:
             raise WaveDataError(f"{path}, line {number}: {key} cannot be read: {value.strip()!r}")
         values[key] = read
@@ -539,8 +637,18 @@ def _run_settings(args):
     if not (start and end and dt and azimuth is not None):
         raise WaveDataError("the run's dates, DT and AZIMUTH are needed: give --config, or "
                             "--start, --end, --dt and --azimuth")
-    t0 = np.datetime64(np.datetime64(parse_time(start), "D"), "s")
-    t1 = np.datetime64(np.datetime64(parse_time(end), "D"), "s")
+    if not (math.isfinite(dt) and dt > 0):
+        raise WaveDataError(f"--dt {dt:g}: the time step must be a positive number of hours")
+    if not math.isfinite(azimuth):
+        raise WaveDataError(f"--azimuth {azimuth:g}: a compass bearing wanted")
+    for option, value in (("--wave-step", args.wave_step), ("--max-gap", args.max_gap)):
+        if value is not None and not (math.isfinite(value) and value > 0):
+            raise WaveDataError(f"{option} {value:g}: a positive number of hours wanted")
+    try:
+        t0 = np.datetime64(np.datetime64(parse_time(start), "D"), "s")
+        t1 = np.datetime64(np.datetime64(parse_time(end), "D"), "s")
+    except ValueError as e:
+        raise WaveDataError(f"the run's dates: {e}") from None
     if t1 <= t0:
         raise WaveDataError("the end date must come after the start date")
     return t0, t1, dt, azimuth, wave_unit, unit
@@ -575,19 +683,32 @@ def read_inputs(args) -> dict:
 
 
 def prepare_waves(data: dict, stations: list, times: RunTimes, azimuth: float, method: str,
-                  out_dir, prefix: str, wave_unit: str = "m", config_dir=None) -> list:
+                  out_dir, prefix: str, wave_unit: str = "m", config_dir=None,
+                  gap_hours: float = GAP_HOURS) -> list:
+    """Makes every station's file; writes them only when all could be made
+    (a refusal leaves nothing behind)."""
     out_dir = Path(out_dir)
-    out_dir.mkdir(parents=True, exist_ok=True)
-    results = []
+    if any(sep in prefix for sep in ("/", "\\")):
+        raise WaveDataError(f"--prefix {prefix!r}: the start of a file name, not a path")
+    made = []
     for label, cell, depth in stations:
         if label not in data:
             raise WaveDataError(f"no data point {label!r} (the data hold "
                                 f"{', '.join(list(data)[:12])})")
         text, rep = station_file(data[label], times, azimuth, method,
-                                 0.3048 if wave_unit == "ft" else 1.0)
+                                 0.3048 if wave_unit == "ft" else 1.0, gap_hours)
         safe = "".join(c if c.isalnum() or c in "-_." else "_" for c in label)
-        path = out_dir / f"{prefix}{safe}.wav"
-        path.write_text(text, encoding="utf-8")
+        made.append((out_dir / f"{prefix}{safe}.wav", text, label, cell, depth, rep))
+    names = [m[0] for m in made]
+    if len(set(names)) != len(names):
+        raise WaveDataError("two stations would write the same file: " + ", ".join(
+            str(n) for n in names if names.count(n) > 1))
+    out_dir.mkdir(parents=True, exist_ok=True)
+    results = []
+    for path, text, label, cell, depth, rep in made:
+        part = path.with_name(path.name + ".part")
+        part.write_text(text, encoding="utf-8")
+        part.replace(path)
         results.append(StationResult(label=label, cell=cell, depth=depth, path=path, **rep))
     return results
 
@@ -598,10 +719,12 @@ def configuration_lines(results: list, config_dir=None) -> list:
     for r in results:
         name = str(r.path)
         if config_dir is not None:
+            # The program opens the files relative to the folder it starts in,
+            # the configuration's: files beside it (or below) are named so.
             try:
-                name = str(Path(r.path).resolve().relative_to(Path(config_dir).resolve()))
+                name = Path(r.path).resolve().relative_to(Path(config_dir).resolve()).as_posix()
             except ValueError:
-                pass
+                name = Path(r.path).resolve().as_posix()
         lines.append(f"WAVEID: {r.cell}, {r.depth:g}, {records}, '{name}'")
     return lines
 
@@ -617,6 +740,12 @@ def report_lines(results: list, times: RunTimes, method: str) -> list:
         out.append(f"station {r.label} (cell {r.cell}): {r.records} records, {r.calms} calms, "
                    f"{r.landward} from the land side, {r.missing} missing, mean grid angle "
                    f"{mean} degrees -> {r.path}")
+        if r.out_of_range:
+            out.append(f"  warning: {r.out_of_range} value(s) outside the physical ranges "
+                       "(height 0 to 30 m, period 0 to 40 s, direction 0 to 360 degrees) taken "
+                       "as missing")
+        for gap in r.gaps:
+            out.append(f"  warning: {gap}")
         for note in r.notes:
             out.append(f"  note: {note}")
         if np.isfinite(r.mean_angle) and abs(r.mean_angle) > 20.0:
@@ -637,16 +766,15 @@ def waves_command(args) -> int:
         if outside:
             raise WaveDataError(f"station {', '.join(outside)} lies outside the grid of "
                                 f"{nx} cells")
+    data = {label: tidy(label, s) if label in {st[0] for st in stations} else s
+            for label, s in data.items()}
     used = [data[s[0]] for s in stations if s[0] in data]
     step = choose_wave_step(used, dt, args.wave_step)
     times = RunTimes(t0, t1, dt, step)
     config_dir = Path(args.config).parent if args.config else None
     results = prepare_waves(data, stations, times, azimuth, args.resample, args.output_dir,
-                            args.prefix, wave_unit)
+                            args.prefix, wave_unit, gap_hours=args.max_gap)
     for line in report_lines(results, times, args.resample):
-        print(line)
-    print("configuration lines:")
-    for line in configuration_lines(results, config_dir):
         print(line)
     if not args.no_rose:
         from ..plots.roses import plot_roses
@@ -654,5 +782,9 @@ def waves_command(args) -> int:
         fig = plot_roses(results, azimuth)
         path = Path(args.output_dir) / f"{args.prefix}roses.png"
         fig.savefig(path, dpi=110)
-        print(path)
+        print(f"rose plot: {path}")
+    # The lines to copy into the configuration come last, as one block.
+    print("configuration lines:")
+    for line in configuration_lines(results, config_dir):
+        print(line)
     return 0
