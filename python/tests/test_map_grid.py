@@ -221,7 +221,7 @@ def test_closed_ends_pass_no_sand(program, tmp_path):
 
 
 @pytest.mark.parametrize("change, reason", [
-    ({"epsg": 4326}, "in degrees"),
+    ({"epsg": 4326}, "not a projected CRS in metres"),
     ({"dx": 260.0}, "wider than the spacing"),
     ({"flip": "T4"}, "does not run from land to sea"),
     ({"origin": "seaward"}, "does not cross the baseline's land side"),

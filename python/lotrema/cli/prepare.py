@@ -3,6 +3,8 @@
 from __future__ import annotations
 
 import argparse
+import datetime as _dt
+import math
 import sys
 import warnings
 
@@ -32,7 +34,35 @@ def _date(text: str) -> int:
     t = text.replace("-", "")
     if len(t) != 8 or not t.isdigit():
         raise argparse.ArgumentTypeError(f"{text!r} is not a date YYYYMMDD or YYYY-MM-DD")
+    try:
+        _dt.date(int(t[:4]), int(t[4:6]), int(t[6:]))
+    except ValueError:
+        raise argparse.ArgumentTypeError(f"{text!r} is not a day of the calendar") from None
     return int(t)
+
+
+def unexpected(prog: str, e: BaseException) -> int:
+    """The last guard of a command line: a failure no check foresaw is one
+    line, not a traceback (and a fault to report)."""
+    print(f"{prog}: error: unexpected failure ({type(e).__name__}: {e}); please report it "
+          "with the input that caused it", file=sys.stderr)
+    return 1
+
+
+def _check_grid_options(args) -> None:
+    """Options that would write a configuration the program refuses, or
+    files outside the output folder."""
+    for option in ("dt", "dtsave"):
+        value = getattr(args, option)
+        if value is not None and not (math.isfinite(value) and value > 0):
+            raise ValueError(f"--{option} {value:g}: a positive number of hours wanted")
+    if args.start and args.end and args.end <= args.start:
+        raise ValueError(f"--end {args.end} does not come after --start {args.start}")
+    name = args.name
+    if (not name or name in (".", "..") or any(c in name for c in "/\\")
+            or any(ord(c) < 32 for c in name)):
+        raise ValueError(f"--name {name!r}: a plain file name wanted (no folder: the output "
+                         "folder is -o)")
 
 
 def _grid_parser(sub) -> None:
@@ -65,7 +95,8 @@ def _grid_parser(sub) -> None:
                    help="map coordinates of the left end of the baseline (with --azimuth)")
     p.add_argument("--azimuth", type=float, help="compass bearing of +x, degrees")
     p.add_argument("--seaward", type=float, metavar="BEARING",
-                   help="rough compass bearing of the sea; needed only without transects")
+                   help="rough compass bearing of the sea; needed without transects, and with "
+                        "them a check that they are drawn from land to sea")
     p.add_argument("--ends", type=_ends, default=("pinned", "pinned"),
                    metavar="pinned|closed[,pinned|closed]",
                    help="the two ends: pinned beach or closed (a headland); default pinned")
@@ -107,6 +138,7 @@ def _observed_positions(args, table_ids) -> dict:
 def grid_command(args) -> int:
     from ..prepare import grid as g
 
+    _check_grid_options(args)
     transects, epsg = (g.read_transects(args.transects) if args.transects else (None, None))
     shoreline, epsg2 = (g.read_shoreline(args.shoreline) if args.shoreline else (None, None))
     epsg = args.epsg or epsg or epsg2
@@ -156,6 +188,8 @@ def main(argv=None) -> int:
     except (OSError, ValueError) as e:
         print(f"{parser.prog} {args.command}: error: {e}", file=sys.stderr)
         return 1
+    except Exception as e:  # noqa: BLE001 - the last guard: no traceback
+        return unexpected(f"{parser.prog} {args.command}", e)
 
 
 if __name__ == "__main__":  # pragma: no cover

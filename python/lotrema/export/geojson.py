@@ -37,6 +37,13 @@ def shoreline_features(ds: xr.Dataset, grid: dict, times, wgs84: bool = False) -
         e, n = frame.to_map(xc[good], row[good])
         if transform is not None:
             e, n = transform.transform(e, n)
+            bad = ~(np.isfinite(e) & np.isfinite(n))
+            if bad.any():
+                k = int(np.flatnonzero(bad)[0])
+                raise ValueError(f"the shoreline of {format_time(t)} cannot be turned into "
+                                 f"longitude and latitude: the point of cell "
+                                 f"{int(np.flatnonzero(good)[k]) + 1} lies outside the area "
+                                 f"where EPSG {epsg} is defined")
             coords = [[round(float(a), 8), round(float(b), 8)] for a, b in zip(e, n)]
         else:
             coords = [[round(float(a), 3), round(float(b), 3)] for a, b in zip(e, n)]
@@ -56,5 +63,9 @@ def export_geojson(ds: xr.Dataset, grid: dict, path, dates=None, wgs84: bool = F
     doc = shoreline_features(ds, grid, times, wgs84)
     path = Path(path)
     path.parent.mkdir(parents=True, exist_ok=True)
-    path.write_text(json.dumps(doc) + "\n", encoding="utf-8")
+    # GeoJSON is JSON: NaN and Infinity have no place in it.
+    text = json.dumps(doc, allow_nan=False) + "\n"
+    part = path.with_name(path.name + ".part")
+    part.write_text(text, encoding="utf-8")
+    part.replace(path)
     return path

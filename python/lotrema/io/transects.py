@@ -95,12 +95,38 @@ def run_grid(config_path, run_dir=None) -> dict:
     return grid
 
 
+def check_projected(epsg, where: str = "EPSG") -> None:
+    """Refuses an EPSG code that pyproj's table does not hold, or that is
+    not a projected CRS in metres: map distances and the grid's angles are
+    taken in metres on a plane, so degrees (4326, 4258, ...) or feet would
+    put the grid in the wrong place without a word."""
+    try:
+        from pyproj import CRS
+        from pyproj.exceptions import CRSError
+    except ImportError:  # pragma: no cover - pyproj is a listed dependency
+        return
+    try:
+        crs = CRS.from_epsg(int(epsg))
+    except (CRSError, ValueError, TypeError, OverflowError):
+        raise ValueError(f"{where} {epsg}: not a coordinate reference system known to the EPSG "
+                         "table") from None
+    if crs.is_geographic or not crs.is_projected:
+        raise ValueError(f"{where} {epsg} ({crs.name}) is not a projected CRS in metres: "
+                         "distances and angles on the grid need one (a UTM zone, say)")
+    units = {a.unit_name for a in crs.axis_info}
+    if units and not units <= {"metre", "meter"}:
+        raise ValueError(f"{where} {epsg} ({crs.name}) is in {', '.join(sorted(units))}: "
+                         "a projected CRS in metres is wanted")
+
+
 def grid_frame(grid: dict) -> Frame:
-    """The map frame of a grid description; ValueError when it has no map."""
+    """The map frame of a grid description; ValueError when it has no map
+    or its EPSG code is not a projected CRS in metres."""
     if not grid.get("map"):
         raise ValueError("the run is not placed on a map: its configuration has no ORIGINX, "
                          "ORIGINY and EPSG (lotrema-prepare grid writes them)")
     m = grid["map"]
+    check_projected(m.get("epsg"), "the run's EPSG")
     return Frame(float(m["origin_x"]), float(m["origin_y"]), float(grid["azimuth"]),
                  float(grid["x0"]), float(grid.get("length_to_m", 1.0)))
 

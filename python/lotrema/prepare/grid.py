@@ -58,21 +58,53 @@ class PrepareError(ValueError):
 # ---------------------------------------------------------------------------
 
 
-def _epsg_of_geojson(doc: dict) -> int | None:
+def _epsg_of_geojson(doc: dict, path: Path) -> int | None:
+    """The EPSG code of the "crs" member ({"type": "name", "properties":
+    {"name": "urn:ogc:def:crs:EPSG::32630"}}); None without one."""
     crs = doc.get("crs")
-    if not isinstance(crs, dict):
+    if crs is None:
         return None
-    name = str(crs.get("properties", {}).get("name", ""))
+    props = crs.get("properties") if isinstance(crs, dict) else None
+    name = props.get("name") if isinstance(props, dict) else None
+    if not isinstance(name, str):
+        raise PrepareError(f"{path}: the crs member is not a named CRS "
+                           "({\"type\": \"name\", \"properties\": {\"name\": "
+                           "\"EPSG:...\"}}): give --epsg, or remove it")
     digits = name.rsplit(":", 1)[-1]
-    return int(digits) if digits.isdigit() else None
+    if not digits.isdigit():
+        raise PrepareError(f"{path}: the crs member names {name!r}, not an EPSG code: give "
+                           "--epsg")
+    return int(digits)
 
 
-def _features(doc: dict) -> list:
+def _features(doc, path: Path) -> list:
+    if not isinstance(doc, dict):
+        raise PrepareError(f"{path}: a GeoJSON object wanted (a FeatureCollection of "
+                           f"LineStrings), not a {type(doc).__name__}")
     if doc.get("type") == "FeatureCollection":
-        return list(doc.get("features", []))
+        features = doc.get("features")
+        if not isinstance(features, list):
+            raise PrepareError(f"{path}: the features member of the FeatureCollection is not "
+                               "a list")
+        for k, feat in enumerate(features, start=1):
+            if not isinstance(feat, dict):
+                raise PrepareError(f"{path}: feature {k} is not a GeoJSON Feature")
+        return features
     if doc.get("type") == "Feature":
         return [doc]
     return [{"type": "Feature", "geometry": doc, "properties": {}}]
+
+
+def _point(c, path: Path, k: int, j: int) -> list:
+    """The x and y of position j of feature k: two finite numbers."""
+    if (not isinstance(c, list) or len(c) < 2
+            or not all(isinstance(v, (int, float)) and not isinstance(v, bool) for v in c[:2])):
+        raise PrepareError(f"{path}: feature {k}, point {j}: {json.dumps(c)[:40]} is not a "
+                           "pair of coordinates")
+    if not all(math.isfinite(v) for v in c[:2]):
+        raise PrepareError(f"{path}: feature {k}, point {j}: {json.dumps(c)[:40]} is not a "
+                           "pair of finite numbers")
+    return [float(c[0]), float(c[1])]
 
 
 ID_PROPERTIES = ("id", "name", "transect_id", "TransectId", "transect", "Name", "ID")
@@ -84,24 +116,29 @@ def read_lines(path) -> tuple[list, int | None]:
     path = Path(path)
     try:
         doc = json.loads(path.read_text(encoding="utf-8"))
-    except (OSError, json.JSONDecodeError) as e:
+    except (OSError, ValueError) as e:  # ValueError: not JSON, or not UTF-8
         raise PrepareError(f"{path}: cannot be read as GeoJSON ({e})") from None
     lines = []
-    for k, feat in enumerate(_features(doc), start=1):
+    for k, feat in enumerate(_features(doc, path), start=1):
         geom = feat.get("geometry") or {}
-        if geom.get("type") != "LineString":
-            raise PrepareError(f"{path}: feature {k} is a {geom.get('type')}, "
-                               "LineStrings wanted")
-        coords = np.asarray([c[:2] for c in geom.get("coordinates", [])], dtype=float)
+        kind = geom.get("type") if isinstance(geom, dict) else type(geom).__name__
+        if kind != "LineString":
+            raise PrepareError(f"{path}: feature {k} is a {kind}, LineStrings wanted")
+        raw = geom.get("coordinates")
+        if not isinstance(raw, list):
+            raise PrepareError(f"{path}: feature {k} has no list of coordinates")
+        coords = np.asarray([_point(c, path, k, j) for j, c in enumerate(raw, start=1)],
+                            dtype=float).reshape(-1, 2)
         if len(coords) < 2:
             raise PrepareError(f"{path}: feature {k} has fewer than two points")
-        props = feat.get("properties") or {}
+        props = feat.get("properties")
+        props = props if isinstance(props, dict) else {}
         name = next((props[p] for p in ID_PROPERTIES if p in props and props[p] is not None),
                     feat.get("id", k))
         lines.append((str(name), coords))
     if not lines:
         raise PrepareError(f"{path}: no LineString")
-    return lines, _epsg_of_geojson(doc)
+    return lines, _epsg_of_geojson(doc, path)
 
 
 def _csv_rows(path) -> tuple[list, list]:
@@ -130,6 +167,8 @@ def read_transects(path) -> tuple[list, int | None]:
             lx, ly, sx, sy = (float(v) for v in r[1:5])
         except (ValueError, IndexError):
             raise PrepareError(f"{path}, line {line}: four coordinates wanted") from None
+        if not all(math.isfinite(v) for v in (lx, ly, sx, sy)):
+            raise PrepareError(f"{path}, line {line}: four finite coordinates wanted")
         out.append((r[0].strip(), np.array([lx, ly]), np.array([sx, sy])))
     return out, None
 
@@ -149,6 +188,8 @@ def read_shoreline(path) -> tuple[np.ndarray, int | None]:
         pts = np.array([[float(r[0]), float(r[1])] for r in rows])
     except (ValueError, IndexError):
         raise PrepareError(f"{path}: two numbers wanted on every line") from None
+    if not np.all(np.isfinite(pts)):
+        raise PrepareError(f"{path}: two finite numbers wanted on every line")
     return pts, None
 
 
@@ -160,21 +201,12 @@ def check_crs(epsg: int | None, points: np.ndarray) -> None:
             raise PrepareError("the coordinates look like longitudes and latitudes in degrees: "
                                "give the data in a projected CRS in metres (and its --epsg)")
         return
+    from ..io.transects import check_projected
+
     try:
-        from pyproj import CRS
-        crs = CRS.from_epsg(int(epsg))
-    except ImportError:  # pragma: no cover - pyproj is a listed dependency
-        return
-    except Exception:
-        raise PrepareError(f"EPSG {epsg} is not a known coordinate reference system") from None
-    if crs.is_geographic:
-        raise PrepareError(f"EPSG {epsg} ({crs.name}) is in degrees: distances and angles on "
-                           "the grid need a projected CRS in metres (a UTM zone, say); "
-                           "reproject the data first")
-    units = {a.unit_name for a in crs.axis_info}
-    if units and not units <= {"metre", "meter"}:
-        raise PrepareError(f"EPSG {epsg} ({crs.name}) is in {', '.join(sorted(units))}: "
-                           "a projected CRS in metres is wanted")
+        check_projected(epsg)
+    except ValueError as e:
+        raise PrepareError(f"{e}; reproject the data first") from None
 
 
 # ---------------------------------------------------------------------------
@@ -296,8 +328,18 @@ def make_grid(*, transects=None, shoreline=None, positions=None, dx: float,
     when there are no transects to tell it.
     """
     f = 0.3048 if unit == "ft" else 1.0
-    if dx <= 0:
-        raise PrepareError("the cell width must be positive")
+    if not (math.isfinite(dx) and dx > 0):
+        raise PrepareError(f"--dx {dx:g}: the cell width must be a positive number")
+    if margin is not None and not (math.isfinite(margin) and margin >= 0):
+        raise PrepareError(f"--margin {margin:g}: zero or a positive length wanted")
+    if not (math.isfinite(d50) and d50 > 0):
+        raise PrepareError(f"--d50 {d50:g}: the median grain size must be a positive number "
+                           "of millimetres")
+    for option, value in (("--azimuth", azimuth), ("--seaward", seaward)):
+        if value is not None and not math.isfinite(value):
+            raise PrepareError(f"{option} {value:g}: a compass bearing wanted")
+    if origin is not None and not all(math.isfinite(v) for v in origin):
+        raise PrepareError(f"--origin {origin[0]:g},{origin[1]:g}: two finite numbers wanted")
     transects = list(transects or [])
     positions = dict(positions or {})
     pts_all = [np.asarray(shoreline)] if shoreline is not None else []
@@ -347,6 +389,16 @@ def make_grid(*, transects=None, shoreline=None, positions=None, dx: float,
         n = np.array([-t[1], t[0]])  # a normal; which way is the sea?
         if transects:
             s = float(np.sum(unit_dir @ n))
+            if seaward is not None:
+                # The transects tell the sea's side; --seaward guards against
+                # transects all drawn from sea to land (they would turn the
+                # grid to face the land).
+                b = math.radians(seaward)
+                towards = np.array([math.sin(b), math.cos(b)])
+                if float(np.mean(unit_dir, axis=0) @ towards) < 0:
+                    raise PrepareError(f"the transects point away from the sea (--seaward "
+                                       f"{seaward:g}): they seem drawn from sea to land; "
+                                       "reverse them (first point on land)")
         elif seaward is not None:
             b = math.radians(seaward)
             s = float(n @ np.array([math.sin(b), math.cos(b)]))
