@@ -88,6 +88,9 @@ class Calibration:
         return [p.target for p in self.parameters]
 
 
+SEED_MAX = 2**32 - 1  # seeds of the random generator of the search
+
+
 def _error(path: Path, key: str, text: str) -> CalibrationError:
     return CalibrationError(f"{path.name}: {key}: {text}")
 
@@ -198,6 +201,9 @@ def read_calibration(path) -> Calibration:
         raise CalibrationError(f"{path}: cannot be read ({e.strerror})") from None
     except tomllib.TOMLDecodeError as e:
         raise CalibrationError(f"{path.name}: not a valid TOML file: {e}") from None
+    except UnicodeDecodeError as e:
+        raise CalibrationError(f"{path.name}: not UTF-8 text (byte 0x{e.object[e.start]:02x} "
+                               f"at offset {e.start}); save it as UTF-8") from None
     _unknown(doc, _TOP, path, "")
     base = _file(doc, "base", path)
     observations = _file(doc, "observations", path)
@@ -233,6 +239,9 @@ def read_calibration(path) -> Calibration:
         raise _error(path, "[search] method", f'{method!r}: must be "differential_evolution" '
                                               'or "nelder_mead"')
     seed = _whole(search.get("seed", 1), path, "[search] seed", 0)
+    if seed > SEED_MAX:
+        raise _error(path, "[search] seed", f"must be at most {SEED_MAX} (the random "
+                                            f"generator's range), not {seed}")
     evaluations = _whole(search.get("evaluations", DEFAULT_EVALUATIONS), path,
                          "[search] evaluations", 1)
     population = search.get("population")

@@ -297,14 +297,26 @@ def differential_evolution(objective: Objective, seed: int, population: int) -> 
     init = qmc.LatinHypercube(d=n, seed=seed).random(population)
     generations = objective.budget // population - 1
 
+    failed: list = []
+
     def func(x):  # x: parameters x population (scipy's vectorized form)
-        return objective.batch(np.asarray(x).T)
+        try:
+            return objective.batch(np.asarray(x).T)
+        except CalibrationStopped:
+            raise
+        except Exception as e:
+            # scipy replaces an error raised in here by one of its own about
+            # the map-like callable: keep ours and stop the search.
+            failed.append(e)
+            raise CalibrationStopped("failed") from None
 
     try:
         de(func, [(0.0, 1.0)] * n, init=init, maxiter=max(0, generations), seed=seed,
            vectorized=True, updating="deferred", polish=False, tol=0.0, atol=0.0)
     except CalibrationStopped:
         pass
+    if failed:
+        raise failed[0]
 
 
 def nelder_mead(objective: Objective, start: np.ndarray) -> None:

@@ -9,6 +9,7 @@ import json
 import math
 import sys
 import time
+import warnings
 from pathlib import Path
 
 import numpy as np
@@ -61,6 +62,12 @@ def prepare(cal: Calibration) -> tuple[Data, TransectTable]:
     dates, values = obs_dates[keep], obs_values[keep]
     train = _in(dates, cal.train)
     validate = _in(dates, cal.validate) if cal.validate is not None else None
+    _warn_outside_run(cal, dates)
+    if validate is not None and not np.isfinite(values[validate]).any():
+        warnings.warn(f"{where}: validate: {cal.observations.name} has no observation in the "
+                      f"validation period {_day(cal.validate[0])} to {_day(cal.validate[1])}: "
+                      "the calibration is not checked on held-back data", UserWarning,
+                      stacklevel=2)
     if cal.score is not None:
         scored = [ids.index(s) for s in cal.score]
     else:
@@ -81,6 +88,32 @@ def prepare(cal: Calibration) -> tuple[Data, TransectTable]:
     return data, select(table, ids)
 
 
+def _day(t) -> str:
+    return str(np.datetime64(t, "D"))
+
+
+def _warn_outside_run(cal: Calibration, dates: np.ndarray) -> None:
+    """Observation dates of the periods that the base's run does not reach
+    cannot be scored: said once, with the first of them."""
+    lines = runner.read_lines(cal.base)
+    start, end = (runner.base_value(lines, k) for k in ("SIMDATS", "SIMDATE"))
+    if start is None or end is None or min(start, end) < 18000000:
+        return  # a run given in steps: its dates are known only to the program
+    try:
+        first, last = (np.datetime64(_dt.date(int(v) // 10000, int(v) // 100 % 100,
+                                              int(v) % 100).isoformat(), "s")
+                       for v in (start, end))
+    except ValueError:
+        return  # the program refuses the base with its own message
+    outside = (dates < first) | (dates > last + np.timedelta64(1, "D"))
+    if outside.any():
+        warnings.warn(f"{cal.path.name}: {int(outside.sum())} observation date(s) of "
+                      f"{cal.observations.name} in the training or validation period lie "
+                      f"outside the run of {cal.base.name} ({_day(first)} to {_day(last)}), "
+                      f"the first {_day(dates[outside][0])}: they cannot be scored",
+                      UserWarning, stacklevel=3)
+
+
 def _tag(cal: Calibration, data: Data) -> str:
     """What the cached model series depend on: the base and its data files,
     the transect table, the transects and dates computed, the program."""
@@ -95,6 +128,12 @@ def _tag(cal: Calibration, data: Data) -> str:
 def _engine(cal: Calibration, program=None) -> runner.Engine:
     return runner.Engine(cal.engine, cal.jobs, Path(program) if program else cal.program,
                          cal.slurm or None, cal.keep_runs)
+
+
+def _program(cal: Calibration, program=None):
+    """The program of the runs, which also checks the base: --program, else
+    [engine] program, else the one found by default."""
+    return Path(program) if program else cal.program
 
 
 READ_MARK = ".read"  # a kept batch folder whose results are in the cache
@@ -112,7 +151,7 @@ def remove_stale_batches(out: Path) -> None:
 
 
 def real_evaluator(cal: Calibration, out: Path, transects: TransectTable, data: Data,
-                   engine: runner.Engine, timings: dict | None = None):
+                   engine: runner.Engine, timings: dict | None = None, program=None):
     """Runs parameter sets through the sweep engines and reads the model at
     the transects. ``timings`` (the benchmark) gets the seconds spent
     planning, running (with the local engine, the reading of each run's
@@ -137,7 +176,7 @@ def real_evaluator(cal: Calibration, out: Path, transects: TransectTable, data: 
         designs = [(f"e{k + 1:04d}", p) for k, p in enumerate(params)]
         if not checked:
             t0 = time.perf_counter()
-            checked.append(runner.check_base(cal.base))
+            checked.append(runner.check_base(cal.base, program=_program(cal, program)))
             if timings is not None:
                 timings["plan"] = timings.get("plan", 0.0) + time.perf_counter() - t0
         if batch_dir in read_batches:  # two batches within a millisecond
@@ -212,7 +251,8 @@ def calibrate(cal: Calibration, out: Path, program=None, evaluate=None, log=sys.
         cache = Cache(out, tag, data.ids)
         remove_stale_batches(out)
         if evaluate is None:
-            evaluate = real_evaluator(cal, out, transects, data, _engine(cal, program))
+            evaluate = real_evaluator(cal, out, transects, data, _engine(cal, program),
+                                      program=program)
         problem = problem_of(cal)
         progress = Progress(cal.evaluations, log)
         objective = Objective(problem, data, cache, evaluate, cal.evaluations, progress)

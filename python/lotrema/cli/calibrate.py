@@ -12,6 +12,7 @@ from __future__ import annotations
 
 import argparse
 import sys
+import warnings
 from pathlib import Path
 
 from .._version import __version__
@@ -47,6 +48,13 @@ def main(argv=None) -> int:
     argv = list(sys.argv[1:] if argv is None else argv)
     command = argv[0] if argv and argv[0] in ("status", "report") else None
     args = _parser(command).parse_args(argv[1:] if command else argv)
+    from .prepare import unexpected
+
+    def show(message, category, filename, lineno, file=None, line=None):
+        print(f"{PROG}: warning: {message}", file=sys.stderr)
+
+    warnings.showwarning = show
+    warnings.simplefilter("always", UserWarning)
     from ..calibrate.calibfile import read_calibration
     from ..calibrate import workflow
 
@@ -72,3 +80,5 @@ def main(argv=None) -> int:
     except (OSError, ValueError, RuntimeError) as e:
         print(f"{PROG}: error: {e}", file=sys.stderr)
         return 1
+    except Exception as e:  # noqa: BLE001 - the last guard: no traceback
+        return unexpected(PROG, e)

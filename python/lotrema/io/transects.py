@@ -195,24 +195,36 @@ class TransectTable:
 
 def read_table(path) -> TransectTable:
     """Reads a transect table written by lotrema-prepare grid."""
+    from .observations import read_table_rows  # noqa: PLC0415 (that module imports this)
+
     path = Path(path)
-    with open(path, encoding="utf-8", newline="") as f:
-        rows = list(csv.reader(f))
-    if not rows or [c.strip() for c in rows[0][:len(TABLE_COLUMNS)]] != list(TABLE_COLUMNS):
+    records = read_table_rows(path)
+    if not records or records[0][0] != 1 or [c.strip() for c in records[0][1]] != list(
+            TABLE_COLUMNS):
         raise ValueError(f"{path}: not a transect table (the first line must read "
                          f"{','.join(TABLE_COLUMNS)})")
-    body = [r for r in rows[1:] if r and any(c.strip() for c in r)]
     values = {name: [] for name in TABLE_COLUMNS}
-    for line, r in enumerate(body, start=2):
-        if len(r) < len(TABLE_COLUMNS):
+    for line, r in records[1:]:
+        if len(r) != len(TABLE_COLUMNS):
             raise ValueError(f"{path}, line {line}: {len(r)} values, {len(TABLE_COLUMNS)} wanted")
-        values["id"].append(r[0].strip())
-        for name, text in zip(TABLE_COLUMNS[1:], r[1:]):
+        name = r[0].strip()
+        if not name or name in values["id"]:
+            raise ValueError(f"{path}, line {line}: transect name {name!r} is empty or given "
+                             "twice")
+        values["id"].append(name)
+        for column, (key, text) in enumerate(zip(TABLE_COLUMNS[1:], r[1:]), start=2):
+            if not text.strip() and key == "distance_ref":
+                values[key].append(math.nan)  # unknown
+                continue
             try:
-                values[name].append(float(text) if text.strip() else math.nan)
+                v = float(text)
             except ValueError:
-                raise ValueError(f"{path}, line {line}: {name} {text!r} is not a number") \
-                    from None
+                v = math.nan
+            if not math.isfinite(v) or (key == "cell" and (v < 1 or v != int(v))):
+                raise ValueError(f"{path}, line {line}, column {column} ({key}): {text!r} is "
+                                 "not " + ("a cell number" if key == "cell" else
+                                           "a finite number"))
+            values[key].append(v)
     arrays = {name: np.asarray(values[name], dtype=float) for name in TABLE_COLUMNS[1:]}
     arrays["cell"] = arrays["cell"].astype(int)
     if np.any(arrays["dy_ds"] <= 0):

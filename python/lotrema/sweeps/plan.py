@@ -93,7 +93,7 @@ def _write_lines(path: Path, lines: list[str]) -> None:
         f.write("\n".join(lines) + "\n")
 
 
-def _parse_text(lines: list[str], name: str, base_dir: Path):
+def _parse_text(lines: list[str], name: str, base_dir: Path, program=None):
     """What the program makes of configuration lines: ``lotrema --check`` of
     them, with the data files taken from the base's folder (the print file
     moved into a scratch folder, so that the check needs no folder of the
@@ -104,15 +104,16 @@ def _parse_text(lines: list[str], name: str, base_dir: Path):
         for i in cfgedit.print_file_lines(lines):
             checked[i] = f'PRFILE: "{Path(tmp) / "check.prt"}"'
         _write_lines(path, checked)
-        return check_configuration(path, run_dir=base_dir)
+        return check_configuration(path, run_dir=base_dir, program=program)
 
 
-def check_base(base: Path):
+def check_base(base: Path, program=None):
     """The base configuration as the program reads it (``lotrema --check``,
-    in the base's folder). SweepError with the program's message if refused."""
+    in the base's folder, with ``program``, else the program found by
+    default). SweepError with the program's message if refused."""
     base = Path(base)
     try:
-        return _parse_text(_read_lines(base), base.name, base.parent)
+        return _parse_text(_read_lines(base), base.name, base.parent, program)
     except SetupError as e:
         raise SweepError(f"the base configuration is refused: {e}") from None
 
