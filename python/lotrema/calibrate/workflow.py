@@ -239,8 +239,8 @@ def calibrate(cal: Calibration, out: Path, program=None, evaluate=None, log=sys.
     """Runs (or resumes) the calibration into ``out``; returns the state.
     ``evaluate`` replaces the runs of the program (tests)."""
     out = Path(out)
+    data, transects = prepare(cal)  # a refusal here leaves no folder behind
     out.mkdir(parents=True, exist_ok=True)
-    data, transects = prepare(cal)
     tag = _tag(cal, data)
     with runner.calibration_lock(out):
         state = {"calibration_file": str(cal.path.resolve()), "tag": tag,

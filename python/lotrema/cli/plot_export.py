@@ -8,6 +8,7 @@ import warnings
 from pathlib import Path
 
 from .._version import __version__
+from .prepare import unexpected
 from ..plots import ENVELOPE_PLOTS as ENVELOPE_NAMES
 from ..plots import PLOTS as PLOT_NAMES
 
@@ -113,6 +114,8 @@ def plot_main(argv=None) -> int:
     except (OSError, ValueError) as e:
         print(f"{parser.prog}: error: {e}", file=sys.stderr)
         return 1
+    except Exception as e:  # noqa: BLE001 - the last guard: no traceback
+        return unexpected(parser.prog, e)
     for path in written:
         print(path)
     return 0
@@ -149,6 +152,8 @@ def _plot_transects(prog: str, args) -> int:
     except (OSError, ValueError) as e:
         print(f"{prog}: error: {e}", file=sys.stderr)
         return 1
+    except Exception as e:  # noqa: BLE001 - the last guard: no traceback
+        return unexpected(prog, e)
     for path in written:
         print(path)
     return 0
@@ -212,6 +217,8 @@ def export_main(argv=None) -> int:
     except (OSError, ValueError) as e:
         print(f"{parser.prog}: error: {e}", file=sys.stderr)
         return 1
+    except Exception as e:  # noqa: BLE001 - the last guard: no traceback
+        return unexpected(parser.prog, e)
     for path in written:
         print(path)
     return 0

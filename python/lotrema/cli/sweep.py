@@ -112,6 +112,10 @@ def main(argv=None) -> int:
     except (OSError, ValueError, RuntimeError) as e:
         print(f"{PROG}: error: {e}", file=sys.stderr)
         return 1
+    except Exception as e:  # noqa: BLE001 - the last guard: no traceback
+        from .prepare import unexpected
+
+        return unexpected(PROG, e)
 
 
 def _plan(args) -> int:

@@ -430,8 +430,11 @@ def load_manifest(sweep_dir) -> dict:
     if not path.is_file():
         raise FileNotFoundError(f"{sweep_dir}: not a sweep folder (no {MANIFEST}); make one "
                                 "with lotrema-sweep plan SWEEP.toml")
-    manifest = json.loads(path.read_text())
-    if manifest.get("lotrema_sweep") != FORMAT:
+    try:
+        manifest = json.loads(path.read_text(encoding="utf-8"))
+    except ValueError as e:  # not JSON, or not UTF-8
+        raise ValueError(f"{path}: not a manifest this version reads ({e})") from None
+    if not isinstance(manifest, dict) or manifest.get("lotrema_sweep") != FORMAT:
         raise ValueError(f"{path}: not a manifest this version reads")
     # The manifest decides what is run where: nothing in it may lead out of the
     # sweep folder or into a command.
