@@ -199,7 +199,7 @@ CASES = [
      OBSERVED.replace("dates", "dates,sat\u00e9") .replace("\n2", ",L\u00e9\n2").encode(
          "latin-1"), 1, "obs.csv: not UTF-8 text (byte 0xe9"),
     ("transect table cell", export_main,
-     ["{site}/study/bay.cfg", "--format", "", "--transects", "{bad}", "-o", "{out}/e_"],
+     ["{site}/study/bay.cfg", "--transects", "{bad}", "-o", "{out}/e_"],
      "table.csv", None, 1, "column 13 (dy_ds): 'x' is not a finite number"),
     # Waves.
     ("wave time twice", prepare_main,
@@ -275,8 +275,7 @@ def test_refused_with_one_line(site, tmp_path, capsys, name, main, args, bad_nam
 def test_export_refuses_a_run_not_in_projected_metres(program, tmp_path, capsys, epsg, words):
     cfg = placed_run(tmp_path / "run", epsg)
     for extra in ([], ["--wgs84"]):
-        rc = export_main([str(cfg), "--format", "", "--geojson", *extra,
-                          "-o", str(tmp_path / "x_")])
+        rc = export_main([str(cfg), "--geojson", *extra, "-o", str(tmp_path / "x_")])
         assert_refused(rc, capsys.readouterr().err, 1, words)
         assert not list(tmp_path.glob("x_*"))
 
@@ -285,8 +284,7 @@ def test_geojson_never_holds_infinity(program, tmp_path, capsys):
     """A run placed where its projection does not reach: the points cannot
     be turned into longitudes and latitudes, so nothing is written."""
     cfg = placed_run(tmp_path / "run", 32631, origin_x=1.0e9)
-    rc = export_main([str(cfg), "--format", "", "--geojson", "--wgs84",
-                      "-o", str(tmp_path / "x_")])
+    rc = export_main([str(cfg), "--geojson", "--wgs84", "-o", str(tmp_path / "x_")])
     assert_refused(rc, capsys.readouterr().err, 1, "cannot be turned into longitude and "
                                                    "latitude: the point of cell 1")
     assert not list(tmp_path.glob("x_*"))

@@ -195,25 +195,36 @@ def export_main(argv=None) -> int:
         ds = dataset(run)
         inlets = read_inlets(args.run, args.run_dir)
         prefix = args.output if args.output is not None else _default_prefix(run)
+        # Map data first: everything that can be refused is refused before
+        # any file is written.
+        at_transects = geo = None
+        if args.transects or args.geojson:
+            from ..export.transects import choose_times, transect_series
+            from ..io.transects import read_table, run_grid
+
+            grid = run_grid(args.run, args.run_dir)
+            if args.transects:
+                table = read_table(args.transects)
+                at_transects = (table.ids, *transect_series(ds, grid, table, args.dates))
+            if args.geojson:
+                from ..export.geojson import shoreline_features
+
+                geo = shoreline_features(ds, grid, choose_times(ds, args.dates, "start,end"),
+                                         args.wgs84)
         written = []
         if "netcdf" in formats:
             written.append(export.to_netcdf(ds, f"{prefix}results.nc", inlets))
         if "csv" in formats:
             written += export.to_csv(ds, prefix, inlets=inlets)
-        if args.transects or args.geojson:  # map data
-            from ..io.transects import read_table, run_grid
+        if at_transects is not None:
+            from ..io.observations import write_series
 
-            grid = run_grid(args.run, args.run_dir)
-            if args.transects:
-                from ..export.transects import export_transects
+            ids, times, dist = at_transects
+            written.append(write_series(f"{prefix}transects.csv", times, ids, dist))
+        if geo is not None:
+            from ..export.geojson import write_geojson
 
-                written.append(export_transects(ds, grid, read_table(args.transects),
-                                                f"{prefix}transects.csv", args.dates))
-            if args.geojson:
-                from ..export.geojson import export_geojson
-
-                written.append(export_geojson(ds, grid, f"{prefix}shorelines.geojson",
-                                              args.dates, args.wgs84))
+            written.append(write_geojson(geo, f"{prefix}shorelines.geojson"))
     except (OSError, ValueError) as e:
         print(f"{parser.prog}: error: {e}", file=sys.stderr)
         return 1

@@ -60,7 +60,10 @@ def export_geojson(ds: xr.Dataset, grid: dict, path, dates=None, wgs84: bool = F
     """Writes the shorelines at the chosen instants (default: the first and
     the last record) to ``path``."""
     times = choose_times(ds, dates, default="start,end")
-    doc = shoreline_features(ds, grid, times, wgs84)
+    return write_geojson(shoreline_features(ds, grid, times, wgs84), path)
+
+
+def write_geojson(doc: dict, path) -> Path:
     path = Path(path)
     path.parent.mkdir(parents=True, exist_ok=True)
     # GeoJSON is JSON: NaN and Infinity have no place in it.

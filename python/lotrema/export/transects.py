@@ -78,9 +78,15 @@ def records_at(record_times, y, times) -> np.ndarray:
 def export_transects(ds: xr.Dataset, grid: dict, table: TransectTable, path, dates=None
                      ) -> Path:
     """Writes the model shoreline at the transects to ``path``."""
+    times, dist = transect_series(ds, grid, table, dates)
+    return write_series(path, times, table.ids, dist)
+
+
+def transect_series(ds: xr.Dataset, grid: dict, table: TransectTable, dates=None) -> tuple:
+    """The instants and the model distances along the transects (instants x
+    transects), before anything is written."""
     if int(grid["nx"]) != ds.sizes["cell"]:
         raise ValueError(f"the grid has {grid['nx']} cells, the results {ds.sizes['cell']}")
     times = choose_times(ds, dates)
     y = shoreline_at(ds, times)
-    dist = model_distance(table, grid["x_centre"], grid["x_boundary"], y)
-    return write_series(path, times, table.ids, dist)
+    return times, model_distance(table, grid["x_centre"], grid["x_boundary"], y)

@@ -594,17 +594,31 @@ def config_text(plan: GridPlan, name: str, shoreline_name: str, title: str = "",
 
 def write_plan(plan: GridPlan, out_dir, name: str, **config_kw) -> list:
     """Writes the shoreline file, the configuration skeleton and the transect
-    table into ``out_dir``; returns their paths."""
+    table into ``out_dir``; returns their paths. Each is written under a
+    temporary name first and renamed when all are written: a failure leaves
+    no file of a half-made grid."""
     out_dir = Path(out_dir)
     out_dir.mkdir(parents=True, exist_ok=True)
-    written = []
     shore = out_dir / f"{name}_shoreline.dat"
-    shore.write_text(shoreline_file_text(plan.shoreline, f"{name}: initial shoreline"),
-                     encoding="utf-8")
     cfg = out_dir / f"{name}.cfg"
-    cfg.write_text(config_text(plan, name, shore.name, **config_kw), encoding="utf-8")
-    written += [cfg, shore]
-    if plan.table is not None:
-        written.append(plan.table.write(out_dir / f"{name}_transects.csv"))
+    texts = [(cfg, config_text(plan, name, shore.name, **config_kw)),
+             (shore, shoreline_file_text(plan.shoreline, f"{name}: initial shoreline"))]
+    parts = []
+    try:
+        for path, text in texts:
+            part = path.with_name(path.name + ".part")
+            parts.append(part)
+            part.write_text(text, encoding="utf-8")
+        table = None
+        if plan.table is not None:
+            table = out_dir / f"{name}_transects.csv"
+            parts.append(plan.table.write(table.with_name(table.name + ".part")))
+    except BaseException:
+        for part in parts:
+            part.unlink(missing_ok=True)
+        raise
+    written = [cfg, shore] + ([table] if table is not None else [])
+    for part, path in zip(parts, written):
+        part.replace(path)
     (out_dir / "out").mkdir(exist_ok=True)
     return written
