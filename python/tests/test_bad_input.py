@@ -223,7 +223,18 @@ CASES = [
      ["waves", "{bad}", "--station", "P:3:10", "--start", "2000-02-27", "--end",
       "2000-03-02", "--dt", "6", "--azimuth", "90", "--no-rose", "-o", "{out}"], "w.csv",
      waves_csv().replace("point", "p\u00f6int").encode("latin-1"), 1, "not UTF-8 text"),
+    ("wave step longer than the run", prepare_main,
+     ["waves", "{site}/waves.csv", "--station", "P:3:10", "--start", "2000-02-27", "--end",
+      "2000-03-02", "--dt", "6", "--azimuth", "90", "--wave-step", "1e40", "--no-rose",
+      "-o", "{out}"], None, None, 1, "--wave-step 1e+40: longer than the run (96 h)"),
+    ("wave value not a number", prepare_main,
+     ["waves", "{bad}", "--station", "P:3:10", "--start", "2000-02-27", "--end",
+      "2000-03-02", "--dt", "6", "--azimuth", "90", "--no-rose", "-o", "{out}"], "w.csv",
+     waves_csv({7: "2000-02-26 12:00,P,1.0,8.0,SW"}), 1, "line 8, column 5 (dir): 'SW'"),
     # Sweeps.
+    ("sweep file not UTF-8", sweep_main, ["plan", "{bad}", "-o", "{out}"], "s.toml",
+     'base = "x.cfg"\n# r\u00e9sum\u00e9\n'.encode("latin-1"), 1,
+     "s.toml: not UTF-8 text (byte 0xe9"),
     ("sweep manifest broken", sweep_main, ["status", "{out}"], "manifest.json", "{", 1,
      "manifest"),
 ]

@@ -151,14 +151,15 @@ def remove_stale_batches(out: Path) -> None:
 
 
 def real_evaluator(cal: Calibration, out: Path, transects: TransectTable, data: Data,
-                   engine: runner.Engine, timings: dict | None = None, program=None):
+                   engine: runner.Engine, timings: dict | None = None, program=None,
+                   base_config=None):
     """Runs parameter sets through the sweep engines and reads the model at
     the transects. ``timings`` (the benchmark) gets the seconds spent
     planning, running (with the local engine, the reading of each run's
     results too) and reading. The base is checked by the program once,
     at the first batch (its files are those of the calibration's tag, which
     stay as they were for the calibration's length)."""
-    checked: list = []
+    checked: list = [] if base_config is None else [base_config]
     memo: dict = {}  # record instants, the same for every run of the calibration
     # The last batch's folder, once read: removing it (a dozen files per run,
     # and removing a file or folder is dear on some file systems) goes on
@@ -240,6 +241,9 @@ def calibrate(cal: Calibration, out: Path, program=None, evaluate=None, log=sys.
     ``evaluate`` replaces the runs of the program (tests)."""
     out = Path(out)
     data, transects = prepare(cal)  # a refusal here leaves no folder behind
+    base_config = None
+    if evaluate is None:  # the base, checked once by the program of the runs
+        base_config = runner.check_base(cal.base, program=_program(cal, program))
     out.mkdir(parents=True, exist_ok=True)
     tag = _tag(cal, data)
     with runner.calibration_lock(out):
@@ -252,7 +256,7 @@ def calibrate(cal: Calibration, out: Path, program=None, evaluate=None, log=sys.
         remove_stale_batches(out)
         if evaluate is None:
             evaluate = real_evaluator(cal, out, transects, data, _engine(cal, program),
-                                      program=program)
+                                      program=program, base_config=base_config)
         problem = problem_of(cal)
         progress = Progress(cal.evaluations, log)
         objective = Objective(problem, data, cache, evaluate, cal.evaluations, progress)

@@ -132,7 +132,13 @@ def _observed_positions(args, table_ids) -> dict:
         when = parse_time(args.date)
         k = int(np.argmin(np.abs(ds["time"].values - np.datetime64(when, "ns"))))
         values = ds["distance"].values[k]
-    return {t: float(v) for t, v in zip(ds["transect"].values, values) if np.isfinite(v)}
+    found = {t: float(v) for t, v in zip(ds["transect"].values, values) if np.isfinite(v)}
+    missing = [t for t in table_ids if t not in found]
+    if missing:
+        warnings.warn(f"{args.observations}: no observed position for transect(s) "
+                      f"{', '.join(missing)} at the date chosen: the initial shoreline there "
+                      "is interpolated along the baseline", UserWarning, stacklevel=2)
+    return found
 
 
 def grid_command(args) -> int:

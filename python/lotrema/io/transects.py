@@ -220,10 +220,11 @@ def read_table(path) -> TransectTable:
                 v = float(text)
             except ValueError:
                 v = math.nan
-            if not math.isfinite(v) or (key == "cell" and (v < 1 or v != int(v))):
+            if (not math.isfinite(v) or (key == "cell" and (v < 1 or v != int(v)))
+                    or (key == "length" and v <= 0)):
                 raise ValueError(f"{path}, line {line}, column {column} ({key}): {text!r} is "
-                                 "not " + ("a cell number" if key == "cell" else
-                                           "a finite number"))
+                                 "not " + {"cell": "a cell number", "length": "a positive "
+                                           "length"}.get(key, "a finite number"))
             values[key].append(v)
     arrays = {name: np.asarray(values[name], dtype=float) for name in TABLE_COLUMNS[1:]}
     arrays["cell"] = arrays["cell"].astype(int)

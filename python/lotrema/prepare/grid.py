@@ -87,7 +87,7 @@ def _features(doc, path: Path) -> list:
             raise PrepareError(f"{path}: the features member of the FeatureCollection is not "
                                "a list")
         for k, feat in enumerate(features, start=1):
-            if not isinstance(feat, dict):
+            if not isinstance(feat, dict) or feat.get("type") != "Feature":
                 raise PrepareError(f"{path}: feature {k} is not a GeoJSON Feature")
         return features
     if doc.get("type") == "Feature":

@@ -227,14 +227,15 @@ def _time_of(text: str, path, line) -> np.datetime64:
         raise WaveDataError(f"{path}, line {line}: {text!r} is not a time") from None
 
 
-def _value(text: str, path, line) -> float:
+def _value(text: str, path, line, column: str = "") -> float:
     t = text.strip()
     if t.lower() in ("", "nan", "na", "null", "-"):
         return math.nan
     try:
         return float(t)
     except ValueError:
-        raise WaveDataError(f"{path}, line {line}: {text!r} is not a number") from None
+        where = f", column {column}" if column else ""
+        raise WaveDataError(f"{path}, line {line}{where}: {text!r} is not a number") from None
 
 
 def _cell(r: list, col: int, path, line) -> str:
@@ -270,7 +271,7 @@ def read_long_csv(path, towards: bool = False) -> dict:
         p = points.setdefault(r[ip].strip(), ([], [], [], []))
         p[0].append(_time_of(r[it], path, line))
         for j, col in enumerate((ih, itp, idr), start=1):
-            p[j].append(_value(r[col], path, line))
+            p[j].append(_value(r[col], path, line, f"{col + 1} ({header[col]})"))
     return {label: _series(t, h, tp, d, towards) for label, (t, h, tp, d) in points.items()}
 
 
@@ -290,8 +291,8 @@ def read_wide_csv(hs_path, tp_path, dir_path, towards: bool = False) -> dict:
                 continue
             if name in cols:
                 raise WaveDataError(f"{path}, line 1: column {name!r} given twice")
-            cols[name] = np.array([_value(r[j] if j < len(r) else "", path, k)
-                                   for k, r in rows])
+            cols[name] = np.array([_value(r[j] if j < len(r) else "", path, k,
+                                          f"{j + 1} ({name})") for k, r in rows])
         tables.append((path, np.asarray(times, dtype="datetime64[s]"), cols))
     (p0, t0, c0) = tables[0]
     for path, t, cols in tables[1:]:
@@ -769,6 +770,10 @@ def waves_command(args) -> int:
     data = {label: tidy(label, s) if label in {st[0] for st in stations} else s
             for label, s in data.items()}
     used = [data[s[0]] for s in stations if s[0] in data]
+    run_hours = float((t1 - t0) / np.timedelta64(1, "h"))
+    for option, value in (("--dt", dt), ("--wave-step", args.wave_step)):
+        if value is not None and value > run_hours:
+            raise WaveDataError(f"{option} {value:g}: longer than the run ({run_hours:g} h)")
     step = choose_wave_step(used, dt, args.wave_step)
     times = RunTimes(t0, t1, dt, step)
     config_dir = Path(args.config).parent if args.config else None

@@ -172,6 +172,9 @@ def read_sweep(path) -> SweepPlan:
         raise SweepError(f"{path}: cannot be read ({e.strerror})") from None
     except tomllib.TOMLDecodeError as e:
         raise SweepError(f"{path.name}: not a valid TOML file: {e}") from None
+    except UnicodeDecodeError as e:
+        raise SweepError(f"{path.name}: not UTF-8 text (byte 0x{e.object[e.start]:02x} at "
+                         f"offset {e.start}); save it as UTF-8") from None
     _check_keys(doc, ("base", "base_dir", "vary", "product", "scenarios", "ensemble",
                       "collect", "slurm"), path, "")
     here = path.parent
