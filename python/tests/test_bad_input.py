@@ -458,3 +458,31 @@ def test_waves_fill_values_gaps_and_repeats(tmp_path, capsys):
     assert [k for k, h in enumerate(heights) if h == 0.0] == [3, 4, 5, 6]
     assert heights[15] == pytest.approx(1.0)
     capsys.readouterr()
+
+
+def test_transects_drawn_from_sea_to_land():
+    """With a shoreline line, transects that all meet it in their seaward
+    half are warned about; with --seaward they are refused. Drawn the right
+    way, neither."""
+    import warnings as w
+
+    from lotrema.prepare import grid as pg
+
+    shore = np.array([[E0, N0 - 150.0], [E0 + 1000.0, N0 - 150.0]])
+
+    def lines(reverse):
+        return [(f["properties"]["name"], np.array(f["geometry"]["coordinates"][0]),
+                 np.array(f["geometry"]["coordinates"][1]))
+                for f in transect_features(reverse)]
+
+    with pytest.warns(UserWarning, match="are the transects drawn from sea to land"):
+        plan = pg.make_grid(transects=lines(True), shoreline=shore, dx=50.0, epsg=32631)
+    assert plan.frame.azimuth == pytest.approx(90.0)  # facing the land, as warned
+    with pytest.raises(pg.PrepareError, match="they seem drawn from sea to land"):
+        pg.make_grid(transects=lines(True), shoreline=shore, dx=50.0, epsg=32631,
+                     seaward=180.0)
+    with w.catch_warnings():
+        w.simplefilter("error")
+        plan = pg.make_grid(transects=lines(False), shoreline=shore, dx=50.0, epsg=32631,
+                            seaward=180.0)
+    assert plan.frame.azimuth == pytest.approx(270.0)

@@ -36,6 +36,7 @@ from __future__ import annotations
 import csv
 import json
 import math
+import warnings
 from dataclasses import dataclass, field
 from pathlib import Path
 
@@ -367,6 +368,14 @@ def make_grid(*, transects=None, shoreline=None, positions=None, dx: float,
             ts = _crossing(np.asarray(shoreline), land[k], unit_dir[k])
             if ts:
                 at_transect[k] = _nearest_ahead(ts)
+    crossed = np.isfinite(at_transect)
+    if seaward is None and crossed.sum() >= 2 and np.all(
+            at_transect[crossed] > 0.5 * lengths[crossed]):
+        # Transects start a little behind the beach and reach far out to sea:
+        # a shoreline met in the seaward half of every one of them is odd.
+        warnings.warn("the shoreline line meets every transect in the half away from its "
+                      "first point: are the transects drawn from sea to land? Give "
+                      "--seaward BEARING to check", UserWarning, stacklevel=2)
     for k, name in enumerate(ids):
         if name in positions and np.isfinite(positions[name]):
             at_transect[k] = float(positions[name])
