@@ -10,7 +10,6 @@ program placed on the map."""
 from __future__ import annotations
 
 import json
-import math
 import textwrap
 from pathlib import Path
 
@@ -318,7 +317,7 @@ REFUSING = textwrap.dedent("""\
 
 
 @pytest.mark.parametrize("method", ["nelder_mead", "differential_evolution"])
-def test_calibration_gives_the_programs_own_message(site, tmp_path, capsys, method):
+def test_calibration_gives_the_programs_own_message(program, site, tmp_path, capsys, method):
     """A base the program refuses gives the program's message under both
     searches; the program that checks the base is the one the calibration
     names ([engine] program, or --program before it)."""
@@ -327,8 +326,7 @@ def test_calibration_gives_the_programs_own_message(site, tmp_path, capsys, meth
     cal = calibration(site, f"cal-{method}.toml", method=method,
                       engine='[engine]\nengine = "local"')
     _rewrite(cal, "study/bay.cfg", "study/refused.cfg")
-    rc = calibrate_main([str(cal), "-q", "-o", str(tmp_path / "a"), "--program",
-                         str(run_program.__globals__["PROGRAM"])])
+    rc = calibrate_main([str(cal), "-q", "-o", str(tmp_path / "a"), "--program", str(program)])
     assert_refused(rc, capsys.readouterr().err, 1,
                    "the base configuration is refused: refused.cfg: refused by lotrema "
                    "--check: ERROR: D50 must be > 0.")

@@ -22,7 +22,6 @@ the metres per length unit,
 
 from __future__ import annotations
 
-import csv
 import json
 import math
 from dataclasses import dataclass

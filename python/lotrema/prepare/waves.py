@@ -27,7 +27,6 @@ WAVEID and NUMWAVES lines of the configuration.
 
 from __future__ import annotations
 
-import csv
 import math
 from dataclasses import dataclass, field
 from pathlib import Path
