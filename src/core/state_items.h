@@ -27,6 +27,7 @@ struct StateItem {
   Kind kind;
   void* data;
   int count;
+  bool table = false;  // a table (named with the index of a value), not a single value
 };
 
 namespace state_items_detail {
@@ -58,7 +59,7 @@ struct Lister {
   template <class T, int C>
   void table(const char* name, OneBased<T, C>& a, int count) {
     count = std::clamp(count, 0, C);
-    f(StateItem{name, check, kind_of(a.data()), a.data(), count});
+    f(StateItem{name, check, kind_of(a.data()), a.data(), count, true});
   }
 };
 
@@ -179,7 +180,8 @@ void for_each_state_item(SimulationData& s, F&& f) {
   // Diffraction coefficients kept per tip and boundary (a tip's lit side
   // takes the coefficient its shadow side formed last).
   std::vector<float>& kept = s.diffraction.kept;
-  f(StateItem{"KEPT", false, StateItem::Kind::Float, kept.data(), static_cast<int>(kept.size())});
+  f(StateItem{"KEPT", false, StateItem::Kind::Float, kept.data(), static_cast<int>(kept.size()),
+              true});
 }
 
 }  // namespace lotrema

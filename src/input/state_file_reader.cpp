@@ -283,7 +283,7 @@ void apply_start_state(SimulationState& s) {
     const int count = static_cast<int>(found.values.size());
     if (item.check) {
       // The grid and the structures: the run's own must be the file's.
-      if (item.count == 1 && count == 1 && !same_value(found.values[0], stored_value(item, 0)))
+      if (!item.table && count == 1 && !same_value(found.values[0], stored_value(item, 0)))
         refuse(s, d.file,
                std::string(item.name) + " differs: " + value_text(found.kind, found.values[0]) +
                    " in the state file, " + value_text(found.kind, stored_value(item, 0)) +

@@ -157,19 +157,18 @@ bool read_water_levels(SimulationState& s) {
 void write_series_starts(SimulationState& s) {
   if (s.KTRANS == 1 && s.wl_first > 1 && static_cast<std::size_t>(s.wl_first) < s.wl_date.size()) {
     const auto r = static_cast<std::size_t>(s.wl_first);
-    print_line(s, " WATER LEVEL FILE ", trimmed_name(s.WLFILE), ": ", s.wl_first - 1,
-               " RECORDS DATED BEFORE THE START SKIPPED; THE FIRST RECORD USED IS RECORD ",
-               s.wl_first, ", DATED ", date_and_time_text(s.wl_date[r], s.wl_time[r]));
+    print_line(s, " WATER LEVEL FILE ", trimmed_name(s.WLFILE), ": ",
+               std::to_string(s.wl_first - 1), " RECORDS BEFORE THE START SKIPPED");
+    print_line(s, " FIRST RECORD USED: RECORD ", std::to_string(s.wl_first), ", DATED ",
+               date_and_time_text(s.wl_date[r], s.wl_time[r]));
   }
   // The sea level is interpolated between records: the run starts within the
   // interval of the last record on or before its start.
   if (s.sea_level_file && s.sl_date.size() > 2 && s.sl_date[1] < s.SIMDATS) {
     std::size_t k = 1;
     while (k + 1 < s.sl_date.size() && s.sl_date[k + 1] <= s.SIMDATS) ++k;
-    const std::string next =
-        k + 1 < s.sl_date.size() ? ", THE NEXT DATED " + std::to_string(s.sl_date[k + 1]) : "";
     print_line(s, " SEA LEVEL FILE ", trimmed_name(s.SEALEVELFILE), ": THE RUN STARTS FROM RECORD ",
-               static_cast<int>(k), ", DATED ", s.sl_date[k], next);
+               std::to_string(k), ", DATED ", std::to_string(s.sl_date[k]));
   }
 }
 

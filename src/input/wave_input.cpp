@@ -203,9 +203,9 @@ bool read_series_record(SimulationState& s, int i, float& hz, float& t, float& z
     // first (a run that starts later than its files; runs that start with
     // their files print nothing more).
     if (find_start && s.wave_skipped(i) > 0) {
-      print_line(s, " WAVE FILE ", f.name(), ": ", s.wave_skipped(i),
-                 " RECORDS DATED BEFORE THE START SKIPPED; THE FIRST RECORD USED IS DATED ",
-                 date_and_time_text(date, time));
+      print_line(s, " WAVE FILE ", f.name(), ": ", std::to_string(s.wave_skipped(i)),
+                 " RECORDS BEFORE THE START SKIPPED");
+      print_line(s, " FIRST RECORD USED: DATED ", date_and_time_text(date, time));
     }
     ++s.wave_records(i);
     return wrapped;
