@@ -300,6 +300,37 @@ TEST(SavedStateRun, StateThatDoesNotFitTheRunIsRefused) {
   }
 }
 
+TEST(SavedStateRun, SaveDatesOutsideTheRunOrWithoutAFileAreRefused) {
+  const SplitCase k = split_cases()[0];
+  ScratchDir dir;
+  k.write_inputs(dir);
+  struct Case {
+    std::string lines, expected;
+  } cases[] = {
+      {"SAVESTATEDATE: 20000115\n", "SAVESTATEDATE needs a SAVESTATE file name"},
+      {"SAVESTATE: s.state\nSAVESTATEDATE: 20000101\n",
+       "SAVESTATEDATE 20000101: give a date YYYYMMDD after SIMDATS and not after SIMDATE"},
+      {"SAVESTATE: s.state\nSAVESTATEDATE: 20000301\n", "SAVESTATEDATE 20000301: give a date"},
+      {"SAVESTATE: s.state\nSAVESTATEDATE: 20000231\n", "SAVESTATEDATE 20000231: give a date"},
+      {"SAVESTATE: s.state\nSAVESTATEDATE: 20000120\nSAVESTATEDATE: 20000110\n",
+       "SAVESTATEDATE 20000110 does not follow the date before it"},
+  };
+  for (const Case& c : cases) {
+    dir.write("run.cfg", k.config("run.prt", 20000101, 20000201, c.lines));
+    const auto run = run_lotrema(dir.path(), {"run.cfg"});
+    EXPECT_EQ(run.status, 1) << c.lines;
+    EXPECT_NE(run.output.find(c.expected), std::string::npos) << c.lines << run.output;
+  }
+  // Two dates in order: two dated states beside the final one.
+  dir.write("run.cfg", k.config("run.prt", 20000101, 20000201,
+                                "SAVESTATE: s.state\nSAVESTATEDATE: 20000110\n"
+                                "SAVESTATEDATE: 20000120\n"));
+  ASSERT_EQ(run_lotrema(dir.path(), {"run.cfg"}).status, 0);
+  for (const char* name : {"s.state", "s.20000110.state", "s.20000120.state"})
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / name)) << name;
+  EXPECT_NE(dir.read("s.20000110.state").find("\nDATE i 1 20000110\n"), std::string::npos);
+}
+
 // Water levels and waves whose files begin before the run: the records dated
 // before the start are skipped, the run takes the same levels and waves as
 // one whose files begin at its start, and the print file names the first
