@@ -257,9 +257,13 @@ void advance_calendar(SimulationState& s) {
   s.NEXTDATE = calendar_date(next.year, next.month, next.day);
 }
 
+int run_origin(const SimulationState& s) {
+  return s.chain_start != 0 ? s.chain_start : s.SIMDATS;
+}
+
 bool anniversary_due(const SimulationState& s) {
   if (s.IT == s.NTS) return true;
-  const long long target = static_cast<long long>(s.SIMDATS) + 10000LL * s.cal.rollovers;
+  const long long target = static_cast<long long>(run_origin(s)) + 10000LL * s.cal.rollovers;
   return !s.cal.day_latch && static_cast<long long>(s.CURDATE) == target;
 }
 

@@ -50,6 +50,10 @@ void advance_calendar(SimulationState& s);
 // advanced by the number of year rollovers while the day latch is clear, and
 // on the last step of the run.
 bool anniversary_due(const SimulationState& s);
+// The start date of the first run of a chain of runs continued from saved
+// states (SIMDATS for a run that starts afresh): the yearly reports count
+// their years from it.
+int run_origin(const SimulationState& s);
 // Called when the yearly report has been written: sets the day latch again so
 // that the report does not fire twice on one calendar day.
 void mark_anniversary(SimulationState& s);

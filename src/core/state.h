@@ -80,6 +80,8 @@ struct OutputWork;
 // Open inlet volume files and the buffers of their records (defined in
 // structures/inlets.h).
 struct InletWork;
+// The items of a state file as read (defined in input/state_file_reader.h).
+struct StartStateData;
 
 // Detached breakwater segment, built at start-up for the shoreline update.
 struct BreakwaterSegment {
@@ -461,6 +463,26 @@ struct SimulationData {
   CellArray<double> XSLR, XTRD;   // shoreline moved so far by the sea level and by the trend, m
   bool profile_terms_on = false;  // any of the three: the .xsh file is written
   std::ofstream xsh_file;
+
+  // ---- Saved states: a run that continues another ------------------------------------
+  // A run may save its state (every quantity the time loop carries from one
+  // step to the next) to a state file, and a later run may start from one
+  // instead of from the initial shoreline. The runs of such a chain keep one
+  // clock: the start date of the first run and the steps run before this one
+  // serve the sea-level time, the step-numbered schedules, the yearly reports
+  // and the mean annual transports, so that a run split in two gives the
+  // results of the whole.
+  std::string SAVESTATE;   // state file written at the end of the run ("" none)
+  int NSAVESTATEDATE = 0;  // SAVESTATEDATE lines: dates at which a state is saved as well
+  OneBased<int, kMaxPrintMoments> SAVESTATEDATE;
+  int save_state_next = 1;  // first SAVESTATEDATE not yet reached
+  std::string STARTSTATE;   // state file the run starts from ("" the initial shoreline file)
+  int chain_start = 0;      // start date of the first run of the chain (0: this run's SIMDATS)
+  int steps_before = 0;     // steps run by the runs of the chain before this one
+  std::shared_ptr<StartStateData> start_state;  // the state file read, until applied
+  int wl_first = 1;            // first water level record dated on or after the start
+  std::vector<int> sl_date;    // dates of the sea-level records (entry 0 unused)
+  OneBased<int, kMaxStations> wave_skipped;  // records skipped before the start, per station
 
   // ---- Output control and accumulations ------------------------------------------
   bool PRTOUT = true;

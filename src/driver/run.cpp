@@ -12,6 +12,7 @@
 #include "input/grid_reader.h"
 #include "input/input_checks.h"
 #include "input/setting_checks.h"
+#include "input/state_file_reader.h"
 #include "input/water_levels.h"
 #include "input/wave_input.h"
 #include "output/print_file.h"
@@ -19,6 +20,7 @@
 #include "output/reports.h"
 #include "output/result_files.h"
 #include "output/setup_file.h"
+#include "output/state_file.h"
 #include "shoreline/breakwaters.h"
 #include "shoreline/cross_shore.h"
 #include "shoreline/divergence_stop.h"
@@ -171,6 +173,7 @@ int run_program(SimulationState& s, int argc, const char* const* argv) {
 bool start_up(SimulationState& s, const std::string& config_file) {
   // Input stage: the configuration file and its checks.
   if (!check_input(s, config_file)) return false;
+  load_start_state(s);
   // Grid and shorelines.
   if (s.DX(1) == -1.0f) read_cell_widths(s);
   check_positions(s);
@@ -188,6 +191,7 @@ bool start_up(SimulationState& s, const std::string& config_file) {
   write_banner(s);
   write_title_and_units(s);
   write_input_echo(s);
+  write_series_starts(s);
   if (!s.check_only) open_result_files(s);
   // Structures, inlets, working shoreline.
   assign_structure_codes(s);
@@ -200,11 +204,24 @@ bool start_up(SimulationState& s, const std::string& config_file) {
   init_transport_constants(s);
   build_interval_list(s);
   setup_diffraction(s);
+  apply_start_state(s);  // a run that continues another: its saved state
   write_initial_shoreline(s);
   check_time_steps(s);
   setup_fills_and_bypass(s);
   setup_breakwaters(s);
   if (s.KTRANS == 1) setup_transmission(s);
+  if (s.start_state) {
+    // Once more: the set-up of the breakwaters and transmission put back
+    // their first states. Print moments and save dates already passed by the
+    // runs before are done.
+    apply_start_state(s);
+    s.start_state.reset();
+    while (s.print_moment_next <= s.NOUT && s.print_moment_next <= kMaxPrintMoments) {
+      const int moment = s.PRDATE(s.print_moment_next);
+      if (moment >= 18000000 ? moment > s.SIMDATS : moment > s.steps_before) break;
+      ++s.print_moment_next;
+    }
+  }
   s.DAYSTEP = 1.0f / s.STEPSDAY;
   check_run_length(s);
   if (!s.check_only) console_line(s, "Time Simulation begins ...");
@@ -225,7 +242,9 @@ void time_step(SimulationState& s) {
   } else {
     restore_reference_waves(s);
   }
-  if (s.IT == 1) write_state_records(s);
+  // A run that continues another shows the state it starts from under the
+  // state's own date, the record the run before wrote last.
+  if (s.IT == 1) write_state_records(s, s.STARTSTATE.empty() ? s.CURDATE : s.SIMDATS);
   update_offshore_contour(s);
   apply_fills(s);
 
@@ -281,6 +300,7 @@ void time_loop(SimulationState& s) {
     time_step(s);
     if (s.ERRFLAG != 0) break;
     write_due_reports(s);
+    if (s.NSAVESTATEDATE > 0) save_due_states(s);
     progress.update(s);
     if (s.IT == s.NTS) break;
   }
@@ -290,6 +310,7 @@ void time_loop(SimulationState& s) {
 int end_of_run(SimulationState& s) {
   if (s.ERRFLAG != 0) print_line(s, " EXECUTION STOPPED DURING TIME STEP", s.IT);
   write_final_reports(s);
+  save_final_state(s);
   warn_overflowed_fields(s);
   console_line(s, "<<<Simulation finished>>>");
   print_line(s, " SIGN CONVENTION:  EROSION (-), ACCRETION (+)");

@@ -303,6 +303,7 @@ class ConfigReader {
   void equilibrium_cells();
   void trend_cells();
   void sea_level_file();
+  void saved_state_keyword();
 
   SimulationState& s;
   std::string_view key_;           // keyword of the current line (or of the probe)
@@ -412,6 +413,10 @@ void ConfigReader::set_defaults() {
   s.trend_on = false;
   s.TREND = 0.0f;
   s.NTRR = 0;
+
+  s.SAVESTATE.clear();
+  s.STARTSTATE.clear();
+  s.NSAVESTATEDATE = 0;
 }
 
 // Copies the noted fields into the state's keyword values.
@@ -694,6 +699,22 @@ void ConfigReader::trend_cells() {
   s.trend_on = true;
 }
 
+// SAVESTATE and STARTSTATE name a state file; SAVESTATEDATE adds a date at
+// which the state is saved as well (one date a line). None is kept among the
+// numeric keywords of the setup file, which describes the run's physics.
+void ConfigReader::saved_state_keyword() {
+  if (key_ == "SAVESTATE") {
+    s.SAVESTATE = file_name_field(value_);
+  } else if (key_ == "STARTSTATE") {
+    s.STARTSTATE = file_name_field(value_);
+  } else {
+    const int date = i8();
+    if (s.NSAVESTATEDATE >= kMaxPrintMoments)
+      fail("Too many SAVESTATEDATE lines: the limit is " + std::to_string(kMaxPrintMoments));
+    s.SAVESTATEDATE(++s.NSAVESTATEDATE) = date;
+  }
+}
+
 void ConfigReader::sea_level_file() {
   s.SEALEVELFILE = file_name_field(value_);
   console_line(s, "Opening Sea Level File: ", s.SEALEVELFILE);
@@ -927,6 +948,10 @@ const R::Keyword R::kKeywords[] = {
        if (r.free_values(r.s.TREND)) r.s.trend_on = true;
      }},
     {"TRENDCELLS", [](R& r) { r.trend_cells(); }},
+    // Saved states: a run that continues another (docs/state-file.md).
+    {"SAVESTATE", [](R& r) { r.saved_state_keyword(); }},
+    {"SAVESTATEDATE", [](R& r) { r.saved_state_keyword(); }},
+    {"STARTSTATE", [](R& r) { r.saved_state_keyword(); }},
 };
 
 // Tries every keyword once on an empty value, noting the field it stores

@@ -75,7 +75,8 @@ bool valid_date(int date) {
 }  // namespace
 
 double days_after_start(const SimulationState& s, int date) {
-  return static_cast<double>(day_number(date) - day_number(s.SIMDATS));
+  // Counted from the start of the first run of a chain of continued runs.
+  return static_cast<double>(day_number(date) - day_number(run_origin(s)));
 }
 
 void check_cross_shore_settings(SimulationState& s) {
@@ -171,6 +172,7 @@ void read_sea_level_file(SimulationState& s) {
   DataFile f(s, s.sl_stream, name, line, buffer);
   s.sl_day.assign(1, 0.0);  // entry 0 unused: records are numbered from 1
   s.sl_level.assign(1, 0.0);
+  s.sl_date.assign(1, 0);
   int last_date = 0;
   while (f.next_line()) {
     int date = 0;
@@ -184,13 +186,15 @@ void read_sea_level_file(SimulationState& s) {
     if (!std::isfinite(level * s.length_factor)) f.read_error("the sea level is not finite");
     last_date = date;
     s.sl_day.push_back(days_after_start(s, date));
+    s.sl_date.push_back(date);
     s.sl_level.push_back(static_cast<double>(level * s.length_factor));
   }
   if (s.sl_day.size() < 3)
     data_file_fatal(s, "Sea level file " + std::string(name) +
                            ": at least two records (date, level) are needed");
+  const double start = days_after_start(s, s.SIMDATS);  // 0 unless the run continues another
   const double run_days = static_cast<double>(s.NTS) * s.DT / 24.0;
-  if (s.sl_day[1] > 0.0 || s.sl_day.back() < run_days) {
+  if (s.sl_day[1] > start || s.sl_day.back() < start + run_days) {
     print_line(s, " WARNING. THE SEA LEVEL FILE DOES NOT COVER THE WHOLE RUN:");
     print_line(s, " THE LEVEL IS HELD AT ITS FIRST OR LAST RECORD OUTSIDE THE FILE.");
   }

@@ -139,8 +139,37 @@ bool read_water_levels(SimulationState& s) {
   }
   const float ratio = s.wl_step / s.DT;
   s.wl_ratio = ratio < 2147483647.0f ? static_cast<int>(std::lround(ratio)) : INT_MAX;
-  s.wl_index = 1;
+  // The series starts at its first record dated on or after the start, as
+  // the wave files do: a run that starts later in the series takes the levels
+  // of its own dates. (After the last record it goes back to record 1.)
+  s.wl_first = 0;
+  for (int r = 1; r <= s.NWL && s.wl_first == 0; ++r)
+    if (s.wl_date[static_cast<std::size_t>(r)] >= s.SIMDATS) s.wl_first = r;
+  if (s.wl_first == 0) {
+    data_file_fatal(s, "Water level file " + std::string(name) +
+                           " holds no record dated on or after the start date " +
+                           std::to_string(s.SIMDATS));
+  }
+  s.wl_index = s.wl_first;
   return true;
+}
+
+void write_series_starts(SimulationState& s) {
+  if (s.KTRANS == 1 && s.wl_first > 1 && static_cast<std::size_t>(s.wl_first) < s.wl_date.size()) {
+    const auto r = static_cast<std::size_t>(s.wl_first);
+    print_line(s, " WATER LEVEL FILE ", trimmed_name(s.WLFILE), ": ",
+               std::to_string(s.wl_first - 1), " RECORDS BEFORE THE START SKIPPED");
+    print_line(s, " FIRST RECORD USED: RECORD ", std::to_string(s.wl_first), ", DATED ",
+               date_and_time_text(s.wl_date[r], s.wl_time[r]));
+  }
+  // The sea level is interpolated between records: the run starts within the
+  // interval of the last record on or before its start.
+  if (s.sea_level_file && s.sl_date.size() > 2 && s.sl_date[1] < s.SIMDATS) {
+    std::size_t k = 1;
+    while (k + 1 < s.sl_date.size() && s.sl_date[k + 1] <= s.SIMDATS) ++k;
+    print_line(s, " SEA LEVEL FILE ", trimmed_name(s.SEALEVELFILE), ": THE RUN STARTS FROM RECORD ",
+               std::to_string(k), ", DATED ", std::to_string(s.sl_date[k]));
+  }
 }
 
 void advance_water_level(SimulationState& s) {

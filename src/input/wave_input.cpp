@@ -195,7 +195,18 @@ bool read_series_record(SimulationState& s, int i, float& hz, float& t, float& z
     f.require_value(t, "the wave period");
     f.require_value(zz, "the wave angle");
     check_record_clock(s, i, f, date, time);
-    if (find_start && date < s.SIMDATS) continue;
+    if (find_start && date < s.SIMDATS) {
+      ++s.wave_skipped(i);
+      continue;
+    }
+    // Which record the series started from, when it did not start at its
+    // first (a run that starts later than its files; runs that start with
+    // their files print nothing more).
+    if (find_start && s.wave_skipped(i) > 0) {
+      print_line(s, " WAVE FILE ", f.name(), ": ", std::to_string(s.wave_skipped(i)),
+                 " RECORDS BEFORE THE START SKIPPED");
+      print_line(s, " FIRST RECORD USED: DATED ", date_and_time_text(date, time));
+    }
     ++s.wave_records(i);
     return wrapped;
   }
@@ -227,6 +238,7 @@ void scan_wave_files(SimulationState& s) {
   for (int i = 1; i <= s.NSTATIONS; ++i) {
     station_file(s, i);  // every station's file must be open
     s.wave_records(i) = 0;
+    s.wave_skipped(i) = 0;
     s.wave_clock(i) = SimulationState::WaveRecordClock{};
   }
   s.wave_step_minutes = 0;

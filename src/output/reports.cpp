@@ -179,7 +179,8 @@ void write_breakwater_values(SimulationState& s, const char* label, Fn&& value) 
 // The number of time steps the final means divide by: those of the run, or,
 // when an error ended it early, those actually run.
 int steps_run(const SimulationState& s) {
-  return s.ERRFLAG != 0 ? s.IT : s.NTS;
+  // A run continued from a saved state counts the steps of the runs before it.
+  return (s.ERRFLAG != 0 ? s.IT : s.NTS) + s.steps_before;
 }
 
 void write_wave_statistics(SimulationState& s) {
@@ -277,7 +278,7 @@ bool print_moment_due(const SimulationState& s) {
   // The anniversary report of the last step covers a print moment there.
   if (s.IT == s.NTS) return false;
   const int moment = s.PRDATE(s.print_moment_next);
-  return moment == s.IT || moment == s.CURDATE;
+  return moment == s.IT + s.steps_before || moment == s.CURDATE;
 }
 
 bool yearly_report_due(const SimulationState& s) {
@@ -306,10 +307,10 @@ void write_print_date_report(SimulationState& s) {
     write_volume_heading(s, kMeanHeading[t], unit);
     w.values.clear();
     w.values.add_generated(1, s.N + 1, [&](long long i) {
-      return mean_annual(s, volume(static_cast<int>(i)), s.IT) * scale;
+      return mean_annual(s, volume(static_cast<int>(i)), s.IT + s.steps_before) * scale;
     });
     write_values(*s.prt, l.volume_table, w);
-    write_mean_record(s, kMeanTables[t].file, s.IT);
+    write_mean_record(s, kMeanTables[t].file, s.IT + s.steps_before);
     empty_line(s);
   }
 }
@@ -317,7 +318,7 @@ void write_print_date_report(SimulationState& s) {
 void write_anniversary_report(SimulationState& s) {
   const ReportLayouts& l = layouts();
   OutputWork& w = output_work(s);
-  const int years = (s.CURDATE - s.SIMDATS) / 10000;
+  const int years = (s.CURDATE - run_origin(s)) / 10000;
   const float lf = s.length_factor;
   const float wf = wave_factor(s);
   const float deg = 180.0f / s.PI;
@@ -371,7 +372,7 @@ void write_anniversary_report(SimulationState& s) {
     w.values.add_generated(1, s.N + 1,
                            [&](long long i) { return volume(static_cast<int>(i)) / yd3 * scale; });
     write_values(*s.prt, l.volume_table, w);
-    if (t > 0) write_mean_record(s, kMeanTables[t - 1].file, s.IT);
+    if (t > 0) write_mean_record(s, kMeanTables[t - 1].file, s.IT + s.steps_before);
     empty_line(s);
   }
 }

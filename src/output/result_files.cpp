@@ -135,6 +135,10 @@ void open_result_files(SimulationState& s) {
 }
 
 void write_state_records(SimulationState& s) {
+  write_state_records(s, s.CURDATE);
+}
+
+void write_state_records(SimulationState& s, int date) {
   if (!s.results_open) return;
   OutputWork& w = output_work(s);
   const int n = s.N;
@@ -142,7 +146,7 @@ void write_state_records(SimulationState& s) {
   const float yd3 = yard_cube(s);
 
   w.values.clear();
-  w.values.add(s.CURDATE).add_generated(1, n, [&](long long i) {
+  w.values.add(date).add_generated(1, n, [&](long long i) {
     const int c = static_cast<int>(i);
     return (s.Y(c) + s.YREG(c)) / lf;
   });
@@ -150,13 +154,13 @@ void write_state_records(SimulationState& s) {
 
   // Net transport rate of the last step, as a volume per year.
   w.values.clear();
-  w.values.add(s.CURDATE).add_generated(1, n + 1, [&](long long i) {
+  w.values.add(date).add_generated(1, n + 1, [&](long long i) {
     return s.Q(static_cast<int>(i)) * 3600.0f * 24.0f * 365.25f / yd3;
   });
   write_values(file(s, ResultFile::Qtr), w.transport_record, w);
 
   w.values.clear();
-  w.values.add(s.CURDATE).add_generated(1, n, [&](long long i) {
+  w.values.add(date).add_generated(1, n, [&](long long i) {
     const int c = static_cast<int>(i);
     return (s.YREG0(c) + s.YREG(c)) / lf;
   });
@@ -164,7 +168,7 @@ void write_state_records(SimulationState& s) {
 
   if (s.profile_terms_on) {
     w.values.clear();
-    w.values.add(s.CURDATE).add_generated(
+    w.values.add(date).add_generated(
         1, n, [&](long long i) { return s.XSS(static_cast<int>(i)) / lf; });
     write_values(s.xsh_file, w.position_record, w);
   }

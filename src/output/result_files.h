@@ -59,6 +59,8 @@ float final_mean_annual(const SimulationState& s, float volume, int steps);
 
 void open_result_files(SimulationState& s);
 void write_state_records(SimulationState& s);  // slo, qtr, off
+// The same records under the given date.
+void write_state_records(SimulationState& s, int date);
 // mqn, mqr or mql; end_of_run: the final record, by final_mean_annual.
 void write_mean_record(SimulationState& s, ResultFile which, int steps, bool end_of_run = false);
 void close_result_files(SimulationState& s);

@@ -137,7 +137,10 @@ void equilibrium_step(SimulationState& s) {
 void shift_step(SimulationState& s) {
   const int n = s.N;
   if (s.sea_level_file || s.sea_level_rate) {
-    const double level = sea_level_at(s, static_cast<double>(s.IT) * s.DT);
+    // Hours from the start of the first run of a chain (a continued run takes
+    // the same times, to the bit, as the whole run would).
+    const long long steps = static_cast<long long>(s.IT) + s.steps_before;
+    const double level = sea_level_at(s, static_cast<double>(steps) * s.DT);
     const double rise = level - s.sl_last;
     s.sl_last = level;
     if (rise != 0.0 && s.bruun_slope > 0.0) {

@@ -233,7 +233,7 @@ void apply_bypass_sources(SimulationState& s) {
   const int n = s.N;
   for (int c = 1; c <= n + 1; ++c) s.QSRC(c) = 0.0;
   if (s.NBP <= 0) return;
-  const int now = is_date(s.BPDATS(1)) ? s.CURDATE : s.IT;
+  const int now = is_date(s.BPDATS(1)) ? s.CURDATE : s.IT + s.steps_before;
   for (int k = 1; k <= s.NBP; ++k) {
     if (s.BPDATS(k) > now || now > s.BPDATE(k)) continue;
     const double rate = s.QBP(k) / 3600.0;
@@ -243,7 +243,7 @@ void apply_bypass_sources(SimulationState& s) {
 
 void apply_fills(SimulationState& s) {
   if (s.NBF <= 0) return;
-  const int now = is_date(s.BFDATS(1)) ? s.CURDATE : s.IT;
+  const int now = is_date(s.BFDATS(1)) ? s.CURDATE : s.IT + s.steps_before;
   for (int k = 1; k <= s.NBF; ++k) {
     if (s.BFDATS(k) > now || now > s.BFDATE(k)) continue;
     const float advance = s.YADD(k);
