@@ -21,7 +21,6 @@ import warnings
 from pathlib import Path
 
 import numpy as np
-import xarray as xr
 
 from .transects import TransectTable
 
@@ -81,7 +80,7 @@ def read_table_rows(path) -> list:
             reader = csv.reader(f)
             line = 1
             for r in reader:
-                if r and any(c.strip() for c in r):
+                if r and (r[0].strip() or any(c.strip() for c in r)):
                     out.append((line, r))
                 line = reader.line_num + 1
     except UnicodeDecodeError as e:
@@ -198,6 +197,8 @@ def read_observations(path, table: TransectTable | None = None,
                           "landward end", "units": "m"})}
     for name, values in text_columns:
         data[name] = ("time", np.asarray(values, dtype=str)[order])
+    import xarray as xr  # noqa: PLC0415 (kept out of the commands' start-up)
+
     ds = xr.Dataset(data, coords={"time": t, "transect": ids},
                     attrs={"source_file": path.name, "tidally_corrected": flag})
     if table is not None:

@@ -28,6 +28,7 @@ WAVEID and NUMWAVES lines of the configuration.
 from __future__ import annotations
 
 import math
+import re
 from dataclasses import dataclass, field
 from pathlib import Path
 
@@ -243,6 +244,34 @@ def _cell(r: list, col: int, path, line) -> str:
     return r[col]
 
 
+_ISO_TIME = re.compile(r"\d{4}-\d{2}-\d{2}([T ]\d{2}:\d{2}(:\d{2})?)?")
+
+
+def _times(rows: list, col: int, path) -> np.ndarray:
+    """The time column of a table's rows. Plain ISO dates and times
+    (2019-01-05, 2019-01-05 10:43, 2019-01-05T10:43:12) are converted all at
+    once; any other form goes through the one-by-one reader, which names the
+    line of a cell that is not a time."""
+    texts = [(r[col] if col < len(r) else "").strip() for _, r in rows]
+    if all(_ISO_TIME.fullmatch(t) for t in texts):
+        try:
+            return np.array([t.replace(" ", "T") for t in texts], dtype="datetime64[s]")
+        except ValueError:
+            pass  # a day that is not in the calendar: named below
+    return np.asarray([_time_of(_cell(r, col, path, k), path, k) for k, r in rows],
+                      dtype="datetime64[s]")
+
+
+def _column_values(cells, rows: list, path, column: str) -> np.ndarray:
+    """A column of numbers, converted at once when every cell is a plain
+    number; otherwise cell by cell, which takes the missing-value markers
+    and names the line of a cell that is neither."""
+    try:
+        return np.array(cells, dtype=float)
+    except ValueError:
+        return np.array([_value(c, path, k, column) for c, (k, _) in zip(cells, rows)])
+
+
 def read_long_csv(path, towards: bool = False) -> dict:
     """CSV with the columns time, point, hs, tp and dir (any order; the short
     names of the NetCDF products are accepted for the last three)."""
@@ -283,16 +312,21 @@ def read_wide_csv(hs_path, tp_path, dir_path, towards: bool = False) -> dict:
 
         it = next((i for i, h in enumerate(header) if h.lower() in DATE_COLUMNS + ("valid_time",)),
                   0)
-        times = [_time_of(_cell(r, it, path, k), path, k) for k, r in rows]
+        times = _times(rows, it, path)
+        width = len(header)
+        if any(len(r) != width for _, r in rows):
+            # Short rows leave their last cells missing; long ones keep the
+            # header's columns.
+            rows = [(k, (r + [""] * width)[:width]) for k, r in rows]
+        cells = list(zip(*(r for _, r in rows)))  # the table read once, by column
         cols = {}
         for j, name in enumerate(header):
             if j == it or not name:
                 continue
             if name in cols:
                 raise WaveDataError(f"{path}, line 1: column {name!r} given twice")
-            cols[name] = np.array([_value(r[j] if j < len(r) else "", path, k,
-                                          f"{j + 1} ({name})") for k, r in rows])
-        tables.append((path, np.asarray(times, dtype="datetime64[s]"), cols))
+            cols[name] = _column_values(cells[j], rows, path, f"{j + 1} ({name})")
+        tables.append((path, times, cols))
     (p0, t0, c0) = tables[0]
     for path, t, cols in tables[1:]:
         if list(cols) != list(c0):
@@ -468,17 +502,19 @@ def station_file(series: Series, times: RunTimes, azimuth: float, method: str,
     landward = ~missing & (np.abs(angle) >= 90.0)
     low = ~missing & ~landward & ((hs < 0.1) | (tp < 0.1))
     calm = missing | landward | low
-    lines = []
-    for k, t in enumerate(instants):
-        day = np.datetime64(t, "D")
-        date = int(str(day).replace("-", ""))
-        minutes = int((t - day) / np.timedelta64(1, "m"))
-        hhmm = (minutes // 60) * 100 + minutes % 60
-        if calm[k]:
-            h, p, a = 0.0, (tp[k] if np.isfinite(tp[k]) else 0.0), 0.0
-        else:
-            h, p, a = hs[k] / height_factor, tp[k], angle[k]
-        lines.append(f"{date:8d} {hhmm:04d} {h:8.3f} {p:8.3f} {a:8.3f}")
+    # Dates and times of day of every record at once, then one line each.
+    days = instants.astype("datetime64[D]")
+    date = np.char.replace(np.datetime_as_string(days, unit="D"), "-", "")
+    minutes = ((instants - days) // np.timedelta64(1, "m")).astype(np.int64)
+    hhmm = (minutes // 60) * 100 + minutes % 60
+    h_out = np.where(calm, 0.0, hs / height_factor)
+    p_out = np.where(calm & ~np.isfinite(tp), 0.0, tp)
+    a_out = np.where(calm, 0.0, angle)
+    fields = np.empty((len(instants), 5), dtype=object)
+    fields[:, 0] = date.astype(np.int64).tolist()
+    fields[:, 1] = hhmm.tolist()
+    fields[:, 2], fields[:, 3], fields[:, 4] = h_out.tolist(), p_out.tolist(), a_out.tolist()
+    text = ("%8d %04d %8.3f %8.3f %8.3f\n" * len(instants)) % tuple(fields.ravel().tolist())
     active = ~calm
     mean = float(np.mean(angle[active])) if active.any() else math.nan
     report = dict(records=len(instants), calms=int(calm.sum()), landward=int(landward.sum()),
@@ -486,7 +522,7 @@ def station_file(series: Series, times: RunTimes, azimuth: float, method: str,
                   mean_angle=mean, offshore_dir=d, angle=angle,
                   height=hs, notes=notes + (["a lead-in record before the start keeps the "
                                               "first two records in one month"] if lead else []))
-    return "\n".join(lines) + "\n", report
+    return text, report
 
 
 def data_step_hours(series: Series) -> float:
