@@ -298,3 +298,76 @@ def test_model_distance_takes_the_crossing_nearest_the_reference():
     d = model_distance(table, xc, xb, np.vstack([y, np.full(10, -50.0)]))
     assert d[0, 0] == pytest.approx(100.0)
     assert np.isnan(d[1, 0])
+
+
+GRID_LINES = ("X0:", "AZIMUTH:", "ORIGINX:", "ORIGINY:", "EPSG:", "NX:", "DX:")
+
+
+@pytest.mark.parametrize("choice, expected", [
+    # 2018-03-01: every position 3 m seaward of 2019's; T3 has none (interpolated).
+    (["--date", "2018-03-01"], lambda d, n: d + 3.0 if n != "T3" else None),
+    # The mean of 2018-03-01 and 2019-06-01: 1.5 m seaward (T3: its one value).
+    (["--window", "2018-01-01:2019-12-31"], lambda d, n: d + 1.5 if n != "T3" else d),
+])
+def test_like_places_another_shoreline_on_the_run_grid(program, tmp_path, capsys, choice,
+                                                        expected):
+    """A grid prepared for 2019 and run; a shoreline of another date placed
+    on that same grid with --like: the grid lines of both configurations are
+    the same text, and the run started from the new shoreline file meets
+    every transect where the observations of that date lie."""
+    observed = write_site(tmp_path)
+    common = ["--transects", str(tmp_path / "transects.geojson"), "--observations",
+              str(tmp_path / "observed.csv")]
+    assert prepare_main(["grid", *common, "--date", "2019-06-01", "--dx", "25", "--name",
+                         "site", "-o", str(tmp_path)]) == 0
+    cfg, _ = run_prepared(tmp_path, "site")
+    setup = tmp_path / "out" / "site.setup.json"
+    capsys.readouterr()
+    assert prepare_main(["grid", "--like", str(setup), *common, *choice, "--name", "old",
+                         "-o", str(tmp_path / "old")]) == 0
+    printed, err = capsys.readouterr()
+    assert ("no observed position for transect(s) T3" in err) == (choice[0] == "--date")
+    grid = json.loads(setup.read_text())["grid"]
+    # The azimuth as the run holds it, to the last digit.
+    assert f"azimuth {grid['azimuth']!r} degrees" in printed
+
+    def grid_lines(path):
+        return [ln for ln in path.read_text().splitlines() if ln.startswith(GRID_LINES)]
+
+    assert grid_lines(tmp_path / "old" / "old.cfg") == grid_lines(cfg)
+    # The run of 2019 started from the new shoreline instead.
+    text = cfg.read_text().replace("INIFILE: site_shoreline.dat",
+                                   "INIFILE: old/old_shoreline.dat")
+    again = tmp_path / "again.cfg"
+    again.write_text(text.replace("PRFILE: out/site.prt", "PRFILE: out/again.prt"))
+    assert run_program(again).returncode == 0
+    table = read_table(tmp_path / "site_transects.csv")
+    assert export_main([str(again), "--format", "", "--transects",
+                        str(tmp_path / "site_transects.csv"), "--dates", "start"]) == 0
+    back = read_observations(tmp_path / "out" / "again_transects.csv", table)
+    for name in table.ids:
+        want = expected(observed[name], name)
+        if want is not None:
+            assert float(back["distance"].sel(transect=name).values[0]) == pytest.approx(
+                want, abs=0.01), name
+
+
+@pytest.mark.parametrize("azimuth", [COAST + 0.123456789, COAST - 1.0 / 3.0])
+def test_fitted_azimuth_written_in_full(tmp_path, capsys, azimuth):
+    """The configuration holds the azimuth the grid was laid with, as the
+    program keeps it (a 32-bit real), and the origin as a 64-bit real: the
+    map of the run and the transect table agree to the last digit."""
+    _, transects, observed = site()
+    # Transects turned so that the fitted baseline takes an azimuth of many digits.
+    turn = math.radians(azimuth - COAST)
+    rot = np.array([[math.cos(turn), math.sin(turn)], [-math.sin(turn), math.cos(turn)]])
+    moved = [(n, rot @ (a - [E0, N0]) + [E0, N0], rot @ (b - [E0, N0]) + [E0, N0])
+             for n, a, b in transects]
+    plan = pg.make_grid(transects=moved, positions=observed, dx=25.0, epsg=32631)
+    text = pg.config_text(plan, "site", "site_shoreline.dat")
+    lines = dict(ln.split(": ", 1) for ln in text.splitlines() if ":" in ln)
+    assert float(np.float32(float(lines["AZIMUTH"]))) == plan.frame.azimuth
+    assert float(np.float32(plan.frame.azimuth)) == plan.frame.azimuth
+    assert float(lines["ORIGINX"]) == plan.frame.origin_x
+    assert float(lines["ORIGINY"]) == plan.frame.origin_y
+    assert round(plan.frame.azimuth, 4) != plan.frame.azimuth  # more digits than once written

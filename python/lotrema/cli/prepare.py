@@ -88,7 +88,11 @@ def _grid_parser(sub) -> None:
                    help="average the observations between these dates instead")
     p.add_argument("--epsg", type=int, help="EPSG code of the projected CRS of the data "
                                             "(default: the GeoJSON's crs member)")
-    p.add_argument("--dx", type=float, required=True, help="cell width (length unit)")
+    p.add_argument("--like", metavar="SETUP_JSON",
+                   help="keep the grid of an existing run (its origin, azimuth, X0, cell width "
+                        "and number of cells, units and D50, from the run's setup file) and "
+                        "place the new initial shoreline on it")
+    p.add_argument("--dx", type=float, help="cell width (length unit); needed unless --like")
     p.add_argument("--margin", type=float,
                    help="length of grid beyond the outermost transects (default: 5 cells)")
     p.add_argument("--origin", type=lambda t: _pair(t, "--origin"), metavar="X,Y",
@@ -141,26 +145,68 @@ def _observed_positions(args, table_ids) -> dict:
     return found
 
 
+def _like(args) -> dict:
+    """The grid of an existing run from its setup file, as keywords of
+    make_grid. Options that would lay another grid are refused."""
+    from ..io.setup import read_setup
+
+    given = [o for o, v in (("--dx", args.dx), ("--origin", args.origin),
+                            ("--azimuth", args.azimuth), ("--margin", args.margin),
+                            ("--epsg", args.epsg)) if v is not None]
+    if given:
+        raise ValueError(f"--like keeps the run's grid: {', '.join(given)} cannot be given "
+                         "with it")
+    if not args.transects and not args.shoreline:
+        raise ValueError("--like places a shoreline from --observations (with --transects) "
+                         "or from --shoreline")
+    setup = read_setup(args.like)
+    grid = setup.grid
+    if grid.get("variable"):
+        raise ValueError(f"{args.like}: the run's cells have different widths (a cell-width "
+                         "file); --like keeps grids of one cell width only")
+    if not grid.get("map"):
+        raise ValueError(f"{args.like}: the run is not placed on a map (its configuration has "
+                         "no ORIGINX, ORIGINY and EPSG)")
+    m = grid["map"]
+    return dict(origin=(float(m["origin_x"]), float(m["origin_y"])),
+                azimuth=float(grid["azimuth"]), x0=float(grid["x0"]), nx=int(grid["nx"]),
+                dx=float(grid["dx"][0]), epsg=int(m["epsg"]), unit=setup.length_unit,
+                d50=float(setup.value("D50")))
+
+
 def grid_command(args) -> int:
     from ..prepare import grid as g
 
     _check_grid_options(args)
+    like = _like(args) if args.like else None
+    if like is None and args.dx is None:
+        raise ValueError("--dx is needed (the cell width), or --like SETUP_JSON to keep the "
+                         "grid of an existing run")
     transects, epsg = (g.read_transects(args.transects) if args.transects else (None, None))
     shoreline, epsg2 = (g.read_shoreline(args.shoreline) if args.shoreline else (None, None))
     epsg = args.epsg or epsg or epsg2
+    if like is not None:
+        if epsg is not None and epsg != like["epsg"]:
+            raise ValueError(f"the map data are in EPSG {epsg}, the run of {args.like} in "
+                             f"EPSG {like['epsg']}: reproject the data first")
+        epsg = like.pop("epsg")
     positions = None
     if args.observations:
         positions = _observed_positions(args, [t[0] for t in transects or []])
+    options = dict(dx=args.dx, origin=args.origin, azimuth=args.azimuth, unit=args.units,
+                   d50=args.d50, margin=args.margin)
+    options.update(like or {})
     plan = g.make_grid(transects=transects, shoreline=shoreline, positions=positions,
-                       dx=args.dx, epsg=epsg, margin=args.margin, origin=args.origin,
-                       azimuth=args.azimuth, seaward=args.seaward, ends=args.ends,
-                       unit=args.units, d50=args.d50)
+                       epsg=epsg, seaward=args.seaward, ends=args.ends, **options)
     written = g.write_plan(plan, args.output_dir, args.name, title=args.title,
                            start=args.start, end=args.end, dt=args.dt, dtsave=args.dtsave)
     fr = plan.frame
-    print(f"grid: {plan.nx} cells of {plan.dx:g} {plan.unit}, azimuth {fr.azimuth:.3f} "
-          f"degrees (the sea at {(fr.azimuth - 90) % 360:.1f}), origin "
-          f"{fr.origin_x:.3f} {fr.origin_y:.3f}" + (f" (EPSG {epsg})" if epsg else ""))
+    # The azimuth and origin in full: the values the configuration holds.
+    print(f"grid: {plan.nx} cells of {g.real32_text(plan.dx)} {plan.unit}, azimuth "
+          f"{g.real32_text(fr.azimuth)} degrees (the sea at {(fr.azimuth - 90) % 360:.1f}), "
+          f"origin {g.real64_text(fr.origin_x)} {g.real64_text(fr.origin_y)}"
+          + (f" (EPSG {epsg})" if epsg else "")
+          + (f", the grid of {args.like}" if like is not None else ""))
     print(f"ends: left {plan.ends[0]}, right {plan.ends[1]}")
     for note in plan.notes:
         print(f"note: {note}")

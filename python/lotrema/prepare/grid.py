@@ -318,7 +318,7 @@ def make_grid(*, transects=None, shoreline=None, positions=None, dx: float,
               epsg: int | None = None, margin: float | None = None, origin=None,
               azimuth: float | None = None, seaward: float | None = None,
               ends=("pinned", "pinned"), unit: str = "m", d50: float = 0.25,
-              x0: float = 0.0) -> GridPlan:
+              x0: float = 0.0, nx: int | None = None) -> GridPlan:
     """Lays out the grid.
 
     ``transects``: [(id, land point, sea point)] in map coordinates;
@@ -326,7 +326,9 @@ def make_grid(*, transects=None, shoreline=None, positions=None, dx: float,
     distance from the landward end in metres}; ``dx`` and ``margin`` in the
     length unit; ``origin`` (x, y) and ``azimuth`` place the baseline instead
     of fitting it; ``seaward`` is the rough compass bearing of the sea, needed
-    when there are no transects to tell it.
+    when there are no transects to tell it. ``nx`` (with ``origin``,
+    ``azimuth`` and ``x0``) keeps an existing grid of that many cells: the
+    shoreline is then placed on it, and every transect must meet it inside.
     """
     f = 0.3048 if unit == "ft" else 1.0
     if not (math.isfinite(dx) and dx > 0):
@@ -341,6 +343,9 @@ def make_grid(*, transects=None, shoreline=None, positions=None, dx: float,
             raise PrepareError(f"{option} {value:g}: a compass bearing wanted")
     if origin is not None and not all(math.isfinite(v) for v in origin):
         raise PrepareError(f"--origin {origin[0]:g},{origin[1]:g}: two finite numbers wanted")
+    nx_given = nx is not None
+    if nx_given and (origin is None or azimuth is None):
+        raise PrepareError("an existing grid of nx cells needs its origin and azimuth")
     transects = list(transects or [])
     positions = dict(positions or {})
     pts_all = [np.asarray(shoreline)] if shoreline is not None else []
@@ -417,7 +422,10 @@ def make_grid(*, transects=None, shoreline=None, positions=None, dx: float,
             n = -n
         # +x is +y turned a quarter clockwise: looking out to sea, +x runs right.
         u = np.array([n[1], -n[0]])
-        azimuth = round(_bearing(u[0], u[1]), 6)
+        # The program keeps the azimuth as a 32-bit real: the grid is laid
+        # with that very value, so the transect table and the program's map
+        # agree to the last digit (and the configuration writes it in full).
+        azimuth = float(np.float32(_bearing(u[0], u[1])))
         frame = Frame(0.0, 0.0, azimuth, 0.0, f)
         back = [land] if transects else []
         if shoreline is not None:
@@ -440,8 +448,10 @@ def make_grid(*, transects=None, shoreline=None, positions=None, dx: float,
         else:
             xs = frame.to_grid(*np.asarray(shoreline).T)[0]
         margin = 5 * dx if margin is None else margin
-        nx = int(math.ceil((float(np.max(xs)) + margin - x0) / dx - 1e-9))
-        if float(np.min(xs)) < x0:
+        fixed = nx is not None
+        if not fixed:
+            nx = int(math.ceil((float(np.max(xs)) + margin - x0) / dx - 1e-9))
+        if not fixed and float(np.min(xs)) < x0:
             raise PrepareError(f"the given origin lies {x0 - float(np.min(xs)):.1f} (length unit) "
                                "right of the leftmost transect point: the grid starts at the "
                                "origin and would not cover it; move the origin left along "
@@ -489,6 +499,12 @@ def make_grid(*, transects=None, shoreline=None, positions=None, dx: float,
                                    f"{a} and {b} ({spacing[j]:.1f} along the baseline): two "
                                    "transects would share a cell; choose --dx below "
                                    f"{spacing[j]:.1f}")
+        if nx_given:
+            outside = [f"{ids[k]} ({xr_[k] - x0:.1f} from the left end)" for k in range(len(ids))
+                       if not x0 <= xr_[k] <= x0 + nx * dx]
+            if outside:
+                raise PrepareError(f"transect(s) {', '.join(outside)} meet the shoreline outside "
+                                   f"the grid of {nx} cells of {dx:g} ({nx * dx:g} long)")
         cell = np.clip(np.floor((xr_ - x0) / dx).astype(int) + 1, 1, nx)
         table = TransectTable(
             ids=ids, cell=cell, x=xr_, land_e=land[:, 0], land_n=land[:, 1],
@@ -540,6 +556,19 @@ def make_grid(*, transects=None, shoreline=None, positions=None, dx: float,
 # ---------------------------------------------------------------------------
 
 
+def real32_text(value: float) -> str:
+    """The shortest text that reads back as the same 32-bit real: the way
+    to write a value the program keeps in 32 bits (AZIMUTH, X0, DX) so that
+    nothing is lost on the way."""
+    return np.format_float_positional(np.float32(value), unique=True, trim="0")
+
+
+def real64_text(value: float) -> str:
+    """The shortest text that reads back as the same 64-bit real (ORIGINX,
+    ORIGINY)."""
+    return repr(float(value)).upper()  # 1E+16: the exponent as the program writes it
+
+
 def shoreline_file_text(values, header: str) -> str:
     lines = [header[:80], "Initial shoreline: distance from the baseline, positive seaward",
              "cell 1 first, 10 values per line", "written by lotrema-prepare grid"]
@@ -580,15 +609,15 @@ def config_text(plan: GridPlan, name: str, shoreline_name: str, title: str = "",
              f"LOTUNITS: ({plan.unit})",
              "WAVUNITS: (m)",
              "# Grid on the map (baseline from the left end, the sea to the left of +x)",
-             f"X0: {fr.x0:.3f}",
-             f"AZIMUTH: {fr.azimuth:.6f}"]
+             f"X0: {real32_text(fr.x0)}",
+             f"AZIMUTH: {real32_text(fr.azimuth)}"]
+    ox, oy = real64_text(fr.origin_x), real64_text(fr.origin_y)
     if plan.epsg is not None:
-        lines += [f"ORIGINX: {fr.origin_x:.3f}", f"ORIGINY: {fr.origin_y:.3f}",
-                  f"EPSG: {plan.epsg}"]
+        lines += [f"ORIGINX: {ox}", f"ORIGINY: {oy}", f"EPSG: {plan.epsg}"]
     else:
-        lines += [f"# Origin of the baseline on the map {fr.origin_x:.3f} {fr.origin_y:.3f}"
+        lines += [f"# Origin of the baseline on the map {ox} {oy}"
                   " (no EPSG code given, so no ORIGINX, ORIGINY and EPSG lines)"]
-    lines += [f"NX: {plan.nx}", f"DX: {plan.dx:g}"]
+    lines += [f"NX: {plan.nx}", f"DX: {real32_text(plan.dx)}"]
     lines += ["# Time (fill in where blank)",
               f"SIMDATS: {start}" if start else "# SIMDATS start date YYYYMMDD",
               f"SIMDATE: {end}" if end else "# SIMDATE end date YYYYMMDD",
