@@ -502,3 +502,61 @@ def test_a_parameter_set_the_program_refuses_is_a_failed_evaluation(program, tmp
             assert r["status"] == "done" and r["error"] == ""
     # One check of the base for the two batches.
     assert len(checks) == 1
+
+
+@pytest.mark.parametrize("extra, validate", [
+    # Longshore transport alone; the last scored date in the training period.
+    ((), None),
+    # Every profile term on (the cross-shore response keeps a memory of the
+    # waves, the sea level and the trend run with the calendar), scored up
+    # to the end of a validation period.
+    (twin.CROSS_SHORE + ("SEALEVELRATE: 0.01", "TREND: -0.3"), ("2002-01-01", "2002-06-30")),
+])
+def test_runs_stop_after_the_last_scored_date_with_the_same_scores(program, tmp_path, extra,
+                                                                    validate):
+    """A calibration over 2000-2001 (and a validation in 2002) of the
+    six-year twin beach: its runs stop a few days past the last survey
+    scored instead of in 2006, and give the same model values at every
+    scored date, so the same training and validation objectives, to the last
+    digit."""
+    from lotrema.calibrate import runner
+    from lotrema.calibrate.workflow import prepare, real_evaluator, scored_end
+
+    cfg = twin.write_beach(tmp_path, extra=extra)
+    dates = twin.survey_dates()
+    rng = np.random.default_rng(3)
+    write_series(tmp_path / "shorelines.csv", dates, list(twin.TRANSECTS),
+                 100.0 + rng.normal(0.0, 5.0, (len(dates), len(twin.TRANSECTS))))
+    top = {"train": '["2000-01-01", "2001-12-31"]'}
+    if validate:
+        top["validate"] = f'["{validate[0]}", "{validate[1]}"]'
+    cal = read_calibration(_write_calibration(tmp_path, top=top, drop=() if validate else
+                                              ("validate",)))
+    data, table = prepare(cal)
+    last = data.dates.max()
+    # By hand: surveys every 16 days from 2000-01-06 (the last scored 720 or
+    # 896 days on); DT 6 h, DTSAVE 96 h, so the runs go on 17 steps (102 h)
+    # past it (to 2001-12-30 06:00 or 2002-06-24 06:00), then to the next midnight.
+    assert last == (np.datetime64("2002-06-20") if validate else np.datetime64("2001-12-26"))
+    base = runner.check_base(cfg, program=program)
+    expected = 20020625 if validate else 20011231
+    assert scored_end(base, data.dates) == expected
+    params = [{"K1": 0.3, "THETADEL": -2.0}, {"K1": 0.7, "THETADEL": 4.0}]
+    values = {}
+    for shorten in (False, True):
+        evaluate = real_evaluator(cal, tmp_path / f"out-{shorten}", table, data,
+                                  runner.Engine("local", 1, program), program=program,
+                                  base_config=base, shorten=shorten)
+        results = evaluate(params)
+        evaluate.finish()
+        assert all(error == "" for _, error, _ in results), results
+        values[shorten] = [series for series, _, _ in results]
+    for whole, short in zip(values[False], values[True]):
+        assert short.record_times[-1] == np.datetime64(
+            f"{str(expected)[:4]}-{str(expected)[4:6]}-{str(expected)[6:]}")
+        assert whole.record_times[-1] == np.datetime64("2006-01-01")
+        assert np.array_equal(short.values, whole.values, equal_nan=True)
+        assert np.isfinite(short.values).all()
+        assert data.training(short.values).value == data.training(whole.values).value
+        if validate:
+            assert data.validation(short.values).value == data.validation(whole.values).value

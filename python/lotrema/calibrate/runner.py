@@ -133,7 +133,9 @@ def _sweep_text(base: Path, where: Path, designs: list, slurm: dict | None) -> s
     for name, values in designs:
         lines.append(f"[scenarios.{name}]")
         for target, value in values.items():
-            lines.append(f"{_toml_string(target)} = {float(value)!r}")
+            # A whole number (a date such as SIMDATE) stays one; a parameter is a real.
+            text = str(value) if isinstance(value, int) else repr(float(value))
+            lines.append(f"{_toml_string(target)} = {text}")
         lines.append("")
     if slurm:
         lines.append("[slurm]")

@@ -150,16 +150,46 @@ def remove_stale_batches(out: Path) -> None:
             runner.remove_batch(batch)
 
 
+def scored_end(setup, dates) -> int | None:
+    """The end date (SIMDATE) of runs that stop soon after the last date a
+    calibration scores, or None when they would not be shorter than the
+    base's (or the base counts its run in steps).
+
+    The model at a date is taken linearly in time between the result
+    records around it. A run that stops early writes a record at its end,
+    and that record must not stand between the last scored date and the
+    regular record after it, or the interpolation would change: the run
+    goes on at least one save interval and one step past the last date,
+    to the next midnight. Everything before is the same run, step for step,
+    so the scored values are the same to the last digit."""
+    run = setup.data["run"]
+    start, end = int(run["start_date"]), int(run["end_date"])
+    if start < 18000000 or end < 18000000 or len(dates) == 0:
+        return None
+    dt = float(run["dt_hours"])
+    every = max(int(run["save_every_steps"]), 1)
+    reach = np.max(np.asarray(dates, dtype="datetime64[s]")) + np.timedelta64(
+        int(math.ceil((every + 1) * dt * 3600.0)), "s")
+    day = np.datetime64(reach, "D")
+    if reach > day:
+        day += np.timedelta64(1, "D")
+    stop = int(str(day).replace("-", ""))
+    return stop if stop < end else None
+
+
 def real_evaluator(cal: Calibration, out: Path, transects: TransectTable, data: Data,
                    engine: runner.Engine, timings: dict | None = None, program=None,
-                   base_config=None):
+                   base_config=None, shorten: bool = True):
     """Runs parameter sets through the sweep engines and reads the model at
     the transects. ``timings`` (the benchmark) gets the seconds spent
     planning, running (with the local engine, the reading of each run's
     results too) and reading. The base is checked by the program once,
     at the first batch (its files are those of the calibration's tag, which
-    stay as they were for the calibration's length)."""
+    stay as they were for the calibration's length). With ``shorten`` the
+    runs stop soon after the last date scored (training and validation
+    alike) instead of at the base's end (see :func:`scored_end`)."""
     checked: list = [] if base_config is None else [base_config]
+    stop: list = []  # the SIMDATE of the runs, None for the base's own
     memo: dict = {}  # record instants, the same for every run of the calibration
     # The last batch's folder, once read: removing it (a dozen files per run,
     # and removing a file or folder is dear on some file systems) goes on
@@ -174,12 +204,15 @@ def real_evaluator(cal: Calibration, out: Path, transects: TransectTable, data: 
     def evaluate(params: list) -> list:
         stamp = f"b{int(time.time() * 1000) % 10**10:010d}"
         batch_dir = out / "batches" / stamp
-        designs = [(f"e{k + 1:04d}", p) for k, p in enumerate(params)]
         if not checked:
             t0 = time.perf_counter()
             checked.append(runner.check_base(cal.base, program=_program(cal, program)))
             if timings is not None:
                 timings["plan"] = timings.get("plan", 0.0) + time.perf_counter() - t0
+        if not stop:
+            stop.append(scored_end(checked[0], data.dates) if shorten else None)
+        end = {} if stop[0] is None else {"SIMDATE": stop[0]}
+        designs = [(f"e{k + 1:04d}", {**p, **end}) for k, p in enumerate(params)]
         if batch_dir in read_batches:  # two batches within a millisecond
             finish()
         read: dict = {}  # name: (series, error)
