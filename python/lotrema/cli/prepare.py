@@ -1,4 +1,4 @@
-"""Command line of lotrema-prepare: ``grid`` and ``waves``."""
+"""Command line of lotrema-prepare: ``grid``, ``waves`` and ``sealevel``."""
 
 from __future__ import annotations
 
@@ -218,13 +218,15 @@ def grid_command(args) -> int:
 def main(argv=None) -> int:
     parser = argparse.ArgumentParser(
         prog="lotrema-prepare",
-        description="Prepare a Lotrema run from map data and hindcast waves.")
+        description="Prepare a Lotrema run from map data, hindcast waves and sea levels.")
     parser.add_argument("--version", action="version", version=f"%(prog)s {__version__}")
     sub = parser.add_subparsers(dest="command", required=True)
     _grid_parser(sub)
+    from ..prepare.sealevel import add_parser as add_sealevel
     from ..prepare.waves import add_parser as add_waves
 
     add_waves(sub)
+    add_sealevel(sub)
     args = parser.parse_args(argv)
 
     def show(message, category, filename, lineno, file=None, line=None):
@@ -234,6 +236,10 @@ def main(argv=None) -> int:
     try:
         if args.command == "grid":
             return grid_command(args)
+        if args.command == "sealevel":
+            from ..prepare.sealevel import sealevel_command
+
+            return sealevel_command(args)
         from ..prepare.waves import waves_command
 
         return waves_command(args)
