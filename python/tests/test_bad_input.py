@@ -62,6 +62,9 @@ def site(program, tmp_path_factory):
         {"type": "FeatureCollection", "crs": CRS, "features": transect_features()}))
     (d / "observed.csv").write_text(OBSERVED)
     (d / "waves.csv").write_text(waves_csv())
+    for name, value in (("tp", "8.0"), ("dir", "190.0")):
+        (d / f"wide_{name}.csv").write_text(
+            f"time,P\n2000-02-25,{value}\n2000-02-26,{value}\n2000-03-05,{value}\n")
     assert prepare_main(["grid", "--transects", str(d / "transects.geojson"), "--observations",
                          str(d / "observed.csv"), "--date", "2000-02-28", "--dx", "50",
                          "--start", "2000-02-27", "--end", "2000-03-02", "--dt", "6",
@@ -125,6 +128,7 @@ def _geojson(doc) -> str:
 
 
 GRID = ["grid", "--dx", "50", "-o", "{out}"]
+SEA = ["sealevel", "-o", "{out}/sl.dat", "--observed"]
 GOOD_T = ["--transects", "{site}/transects.geojson"]
 BAD_OBS = OBSERVED.replace("152.0", "122.54x")
 
@@ -230,6 +234,60 @@ CASES = [
      ["waves", "{bad}", "--station", "P:3:10", "--start", "2000-02-27", "--end",
       "2000-03-02", "--dt", "6", "--azimuth", "90", "--no-rose", "-o", "{out}"], "w.csv",
      waves_csv({7: "2000-02-26 12:00,P,1.0,8.0,SW"}), 1, "line 8, column 5 (dir): 'SW'"),
+    ("wide table cell not a number", prepare_main,
+     ["waves", "--hs", "{bad}", "--tp", "{site}/wide_tp.csv", "--dir", "{site}/wide_dir.csv",
+      "--station", "P:3:10", "--start", "2000-02-27", "--end", "2000-03-02", "--dt", "6",
+      "--azimuth", "90", "--no-rose", "-o", "{out}"], "hs.csv",
+     "time,P\n2000-02-25,1.0\n2000-02-26,1.O\n2000-03-05,1.0\n", 1,
+     "line 3, column 2 (P): '1.O' is not a number"),
+    ("wide table time", prepare_main,
+     ["waves", "--hs", "{bad}", "--tp", "{site}/wide_tp.csv", "--dir", "{site}/wide_dir.csv",
+      "--station", "P:3:10", "--start", "2000-02-27", "--end", "2000-03-02", "--dt", "6",
+      "--azimuth", "90", "--no-rose", "-o", "{out}"], "hs.csv",
+     "time,P\n2000-02-25,1.0\n2000-02-30,1.0\n2000-03-05,1.0\n", 1,
+     "line 3: '2000-02-30' is not a time"),
+    # Another shoreline on the grid of a run.
+    ("like with a cell width", prepare_main,
+     ["grid", "--like", "{site}/study/out/bay.setup.json", *GOOD_T, "--dx", "20", "-o",
+      "{out}"], None, None, 1, "--like keeps the run's grid: --dx cannot be given with it"),
+    ("like not a setup file", prepare_main,
+     ["grid", "--like", "{bad}", *GOOD_T, "-o", "{out}"], "s.json", "{", 1,
+     "not a readable setup file"),
+    ("like transect beyond the grid", prepare_main,
+     ["grid", "--like", "{site}/study/out/bay.setup.json", "--transects", "{bad}",
+      "--observations", "{site}/observed.csv", "--date", "2000-02-28", "-o", "{out}"],
+     "t.geojson", _geojson({"type": "FeatureCollection", "crs": CRS,
+                            "features": transect_features()}).replace(
+         f"{E0 + 800.0}", f"{E0 + 3800.0}"), 1,
+     "transect(s) T3 (-2749.7 from the left end) meet the shoreline outside the grid of "
+     "23 cells of 50 (1150 long)"),
+    ("like another EPSG", prepare_main,
+     ["grid", "--like", "{site}/study/out/bay.setup.json", *GOOD_T, "--observations",
+      "{site}/observed.csv", "--date", "2000-02-28", "--epsg", "32630", "-o", "{out}"],
+     None, None, 1, "--like keeps the run's grid: --epsg cannot be given"),
+    # Sea levels.
+    ("sea level not a number", prepare_main, [*SEA, "{bad}"], "sl.csv",
+     "year,level\n2000,0.1\n2001,0.2m\n", 1, "line 3, column 2 (level): '0.2m' is not a "
+     "level"),
+    ("sea level not a year", prepare_main, [*SEA, "{bad}"], "sl.csv",
+     "year,level\n2000,0.1\n201,0.2\n", 1, "line 3, column 1 (year): '201' is not a year"),
+    ("sea level date twice", prepare_main, [*SEA, "{bad}"], "sl.csv",
+     "date,level\n2000-07-01,0.1\n2000,0.2\n", 1, "two records for 2000-07-01"),
+    ("sea level no date column", prepare_main, [*SEA, "{bad}"], "sl.csv",
+     "when,level\n2000,0.1\n2001,0.2\n", 1, "no date or year column"),
+    ("sea level which level", prepare_main, [*SEA, "{bad}"], "sl.csv",
+     "year,low,high\n2000,0.1,0.2\n2001,0.2,0.3\n", 1, "which column holds the level? "
+     "Name it with --level-column"),
+    ("sea level unknown column", prepare_main, [*SEA, "{bad}", "--level-column", "msl"],
+     "sl.csv", "year,level\n2000,0.1\n2001,0.2\n", 1, "no column 'msl' (--level-column)"),
+    ("sea level step", prepare_main, [*SEA, "{bad}", "--step", "week"], "sl.csv",
+     "year,level\n2000,0.1\n2001,0.2\n", 1, "--step 'week': year, month or a whole number"),
+    ("sea level one record", prepare_main, [*SEA, "{bad}"], "sl.csv",
+     "year,level\n2000,0.1\n2001,\n", 1, "one record only"),
+    ("sea level offset", prepare_main, [*SEA, "{bad}", "--observed-offset", "nan"], "sl.csv",
+     "year,level\n2000,0.1\n2001,0.2\n", 1, "--observed-offset nan"),
+    ("sea level nothing", prepare_main, ["sealevel", "-o", "{out}/sl.dat"], None, None, 1,
+     "give --observed, --projected or both"),
     # Sweeps.
     ("sweep file not UTF-8", sweep_main, ["plan", "{bad}", "-o", "{out}"], "s.toml",
      'base = "x.cfg"\n# r\u00e9sum\u00e9\n'.encode("latin-1"), 1,
