@@ -4,15 +4,17 @@ days of daily records, one CSV per variable (a time column and one column per
 station), all nine stations asked for in one call.
 
     /usr/bin/python3 bench/prepare_waves_bench.py [--days 30000] [--stations 9]
-                                                  [--repeats 3]
+                                                  [--repeats 3] [--python-dir DIR]
 
 The tables are made by this script (smooth seasonal waves with a little
-noise, seeded). The time printed is the whole command, Python start-up
-included, with the rose plot off.
+noise, seeded). The times printed are of the whole command, Python start-up
+included, with the rose plot off: the wall time and the processor time
+(user and system) of the command.
 """
 
 import argparse
 import os
+import resource
 import subprocess
 import sys
 import tempfile
@@ -22,7 +24,6 @@ from pathlib import Path
 import numpy as np
 
 REPO = Path(__file__).resolve().parents[1]
-PREPARE = REPO / "python" / "bin" / "lotrema-prepare"
 
 
 def make_tables(folder: Path, days: int, stations: int) -> list:
@@ -53,25 +54,33 @@ def main() -> int:
     ap.add_argument("--days", type=int, default=30000)
     ap.add_argument("--stations", type=int, default=9)
     ap.add_argument("--repeats", type=int, default=3)
+    ap.add_argument("--python-dir", default=str(REPO / "python"),
+                    help="the package to time (another checkout's python folder, to compare)")
     args = ap.parse_args()
+    prepare = Path(args.python_dir) / "bin" / "lotrema-prepare"
     with tempfile.TemporaryDirectory() as tmp:
         work = Path(tmp)
         names, (hs, tp, dr), first, last = make_tables(work, args.days, args.stations)
         size = sum(p.stat().st_size for p in (hs, tp, dr)) / 1e6
-        cmd = [sys.executable, str(PREPARE), "waves", "--hs", str(hs), "--tp", str(tp),
+        cmd = [sys.executable, str(prepare), "waves", "--hs", str(hs), "--tp", str(tp),
                "--dir", str(dr), "--start", first, "--end", last, "--dt", "24",
                "--azimuth", "0", "--no-rose", "-o", str(work / "out")]
         for k, name in enumerate(names):
             cmd += ["--station", f"{name}:{k + 2}:10"]
-        times = []
+        times, cpu = [], []
         for _ in range(args.repeats):
+            before = resource.getrusage(resource.RUSAGE_CHILDREN)
             t = time.perf_counter()
             subprocess.run(cmd, check=True, stdout=subprocess.DEVNULL,
                            env=dict(os.environ, MPLBACKEND="Agg"))
             times.append(time.perf_counter() - t)
+            after = resource.getrusage(resource.RUSAGE_CHILDREN)
+            cpu.append(after.ru_utime - before.ru_utime + after.ru_stime - before.ru_stime)
+        # The processor time is the figure to compare on a busy machine: the
+        # wall time there also counts the waiting for a core.
         print(f"{args.stations} stations x {args.days} days ({size:.1f} MB of tables): "
-              f"best {min(times):.2f} s, median {sorted(times)[len(times) // 2]:.2f} s; "
-              f"load {os.getloadavg()[0]:.2f}")
+              f"wall best {min(times):.2f} s, median {sorted(times)[len(times) // 2]:.2f} s; "
+              f"processor best {min(cpu):.2f} s; load {os.getloadavg()[0]:.2f}")
     return 0
 
 

@@ -504,14 +504,17 @@ def station_file(series: Series, times: RunTimes, azimuth: float, method: str,
     calm = missing | landward | low
     # Dates and times of day of every record at once, then one line each.
     days = instants.astype("datetime64[D]")
-    date = np.char.replace(np.datetime_as_string(days, unit="D"), "-", "")
+    months = days.astype("datetime64[M]")
+    date = ((months.astype("datetime64[Y]").astype(np.int64) + 1970) * 10000
+            + (months.astype(np.int64) % 12 + 1) * 100
+            + (days - months.astype("datetime64[D]")).astype(np.int64) + 1)
     minutes = ((instants - days) // np.timedelta64(1, "m")).astype(np.int64)
     hhmm = (minutes // 60) * 100 + minutes % 60
     h_out = np.where(calm, 0.0, hs / height_factor)
     p_out = np.where(calm & ~np.isfinite(tp), 0.0, tp)
     a_out = np.where(calm, 0.0, angle)
     fields = np.empty((len(instants), 5), dtype=object)
-    fields[:, 0] = date.astype(np.int64).tolist()
+    fields[:, 0] = date.tolist()
     fields[:, 1] = hhmm.tolist()
     fields[:, 2], fields[:, 3], fields[:, 4] = h_out.tolist(), p_out.tolist(), a_out.tolist()
     text = ("%8d %04d %8.3f %8.3f %8.3f\n" * len(instants)) % tuple(fields.ravel().tolist())
