@@ -19,8 +19,12 @@ import datetime as _dt
 import math
 import warnings
 from pathlib import Path
+from typing import TYPE_CHECKING
 
 import numpy as np
+
+if TYPE_CHECKING:  # xarray is loaded where a table becomes a Dataset
+    import xarray as xr
 
 from .transects import TransectTable
 

@@ -76,8 +76,8 @@ def _year_day(value: float, whole: bool) -> float:
 def _time_day(text: str) -> float:
     from ..io.observations import parse_time
 
-    t = parse_time(text)
-    return float((t - np.datetime64("1970-01-01T00:00:00", "s")) / np.timedelta64(1, "s")) / 86400.0
+    since = parse_time(text) - np.datetime64("1970-01-01T00:00:00", "s")
+    return float(since / np.timedelta64(1, "s")) / 86400.0
 
 
 def _column(header: list, wanted: str | None, option: str, path: Path, words=None) -> int:
