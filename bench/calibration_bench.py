@@ -51,6 +51,7 @@ sys.path.insert(0, str(REPO / "python"))
 
 
 from lotrema.calibrate.calibfile import read_calibration  # noqa: E402
+from lotrema.calibrate import runner  # noqa: E402
 from lotrema.calibrate.runner import configured_lines, read_lines, write_lines  # noqa: E402
 from lotrema.calibrate import workflow  # noqa: E402
 from lotrema.calibrate.search import (Cache, Objective, Progress,  # noqa: E402
@@ -120,6 +121,10 @@ def calibration(folder: Path, evaluations: int, jobs: int) -> dict:
     engine = workflow._engine(cal, PROGRAM)
     evaluate = workflow.real_evaluator(cal, out, transects, data, engine, timings)
     alone = Alone(example.BASE, folder / "alone")
+    # The calibration's runs stop soon after the last date scored: the
+    # program alone runs the same length.
+    stop = workflow.scored_end(runner.check_base(cal.base, program=PROGRAM), data.dates)
+    end = {} if stop is None else {"SIMDATE": stop}
     aside = {"wall": 0.0, "cpu": 0.0}
 
     def evaluate_then_alone(params):
@@ -128,7 +133,7 @@ def calibration(folder: Path, evaluations: int, jobs: int) -> dict:
         calibration's, exactly."""
         results = evaluate(params)
         c0, t0 = _cpu_all(), time.perf_counter()
-        alone.run(params)
+        alone.run([{**p, **end} for p in params])
         aside["wall"] += time.perf_counter() - t0
         aside["cpu"] += _cpu_all() - c0
         return results

@@ -58,8 +58,10 @@ def configured_lines(base_lines: list[str], values: dict) -> list[str]:
     lines = base_lines
     for target, value in values.items():
         t = cfgedit.parse_target(target)
-        cfgedit.format_value(t.keyword, float(value))
-        lines = cfgedit.apply_change(lines, t, float(value))
+        # A whole number (a date) stays one; a parameter is a real.
+        value = value if isinstance(value, int) and not isinstance(value, bool) else float(value)
+        cfgedit.format_value(t.keyword, value)
+        lines = cfgedit.apply_change(lines, t, value)
     return lines
 
 
