@@ -141,8 +141,6 @@ def _check(req: Request):
                                f"{_day(date)}), not {_day(req.start)}")
     if req.output.exists() and req.output.is_dir():
         raise PredictError(f"-o {req.output}: a folder")
-    if not req.output.parent.is_dir():
-        raise PredictError(f"-o {req.output}: the folder {req.output.parent} does not exist")
     try:
         setup = runner.check_base(cfg, program=req.program)
     except (runner.SweepError, SetupError) as e:
@@ -235,6 +233,7 @@ def _predict_in(req, work, table, target, setup, members, shoreline) -> list[Pat
                       f"does not meet transect {target.transects[j]}; left empty", UserWarning,
                       stacklevel=2)
 
+    req.output.parent.mkdir(parents=True, exist_ok=True)
     written = [write_text_atomic(req.output, prediction_text(target, central))]
     if members is not None:
         written += write_ensemble(req, target, members, values)
