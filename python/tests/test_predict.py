@@ -127,8 +127,9 @@ def test_ensemble_band_covers_the_truth(site, tmp_path):
     assert np.allclose(p50, median, atol=1e-3)
     assert np.all(p5 <= p50) and np.all(p50 <= p95)
     truth = site["truth"]
-    covered = np.mean((p5 - NOISE / 5 <= truth) & (truth <= p95 + NOISE / 5))
-    assert covered > 0.5, covered
+    # 95 % of the points when this was written (docs/guide.md).
+    covered = np.mean((p5 <= truth) & (truth <= p95))
+    assert covered > 0.8, covered
     assert (tmp_path / "e_band.png").stat().st_size > 0
     assert len((tmp_path / "e_members.csv").read_text().splitlines()) == 9
 
@@ -164,7 +165,7 @@ def test_target_layout_round_trip(site, tmp_path, text):
     date_col = 1 if header[0] == "" and header[1] == "dates" else 0
     times = [parse_time(r[date_col]) for r in sent[1:]]
     # The model at those instants (offsets taken to UTC), read from the kept run.
-    run_cfg = next((tmp_path / "work" / "runs").glob("*/predict.cfg"))
+    run_cfg = next((tmp_path / "work" / "runs").glob("runs/*/predict.cfg"))
     ids = [header[j] for j in transect_cols]
     from lotrema.calibrate.model_at_transects import select
     model = model_at_transects(run_cfg, select(site["table"], ids), times).values

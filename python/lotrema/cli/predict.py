@@ -113,7 +113,7 @@ def main(argv=None) -> int:
             targets=Path(args.targets),
             output=Path(args.output),
             spin_up=init.parse_day(args.spin_up, "--spin-up") if args.spin_up else None,
-            program=Path(args.program) if args.program else None,
+            program=Path(args.program).resolve() if args.program else None,
             keep=Path(args.keep) if args.keep else None,
             ensemble=Path(args.ensemble) if args.ensemble else None,
             members=args.members, tolerance=args.tolerance,

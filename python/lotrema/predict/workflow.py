@@ -199,8 +199,9 @@ def _predict_in(req, work, table, target, setup, members, shoreline) -> list[Pat
     start_state = req.initial.path if req.initial.kind == "state" else None
 
     if req.spin_up is not None:
-        spin = set_line(set_line(lines, "SIMDATS", _yyyymmdd(req.spin_up)), "SAVESTATE",
-                        _quoted(work / "spinup.state"))
+        spin = set_line(lines, "SIMDATS", _yyyymmdd(req.spin_up))
+        spin = set_line(spin, "SIMDATE", _yyyymmdd(req.start))
+        spin = set_line(spin, "SAVESTATE", _quoted(work / "spinup.state"))
         spin_cfg = work / "spinup.cfg"
         runner.write_lines(spin_cfg, spin)
         _say(req, f"spin-up from {_day(req.spin_up)} to {_day(req.start)}")
