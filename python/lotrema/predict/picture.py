@@ -50,11 +50,16 @@ def band_picture(path, target, percentiles, pct, observations=None) -> Path:
         ax.set_title(name, fontsize=9, loc="left")
         ax.set_ylabel("distance (m)")
         ax.grid(alpha=0.3)
+    fig.autofmt_xdate()
     for j in range(n, rows * cols):
         axes[j // cols][j % cols].set_visible(False)
+        # The panel above an empty place carries the dates.
+        above = axes[j // cols - 1][j % cols]
+        above.xaxis.set_tick_params(labelbottom=True, rotation=30)
+        for label in above.get_xticklabels():
+            label.set_ha("right")
     axes[0][0].legend(fontsize=7, loc="best")
     fig.suptitle("Ensemble prediction at the transects", fontsize=10)
-    fig.autofmt_xdate()
     fig.tight_layout()
     part = path.with_name(path.stem + ".part.png")
     fig.savefig(part, dpi=110)
