@@ -13,7 +13,7 @@ import pytest
 from conftest import run_program
 from lotrema.calibrate import runner, twin
 from lotrema.calibrate.calibfile import read_calibration
-from lotrema.calibrate.model_at_transects import model_at_transects, read_transects
+from lotrema.calibrate.model_at_transects import model_at_transects, read_transects, select
 from lotrema.calibrate.workflow import calibrate
 from lotrema.cli.predict import main as predict_main
 from lotrema.io.observations import parse_time, read_observations
@@ -167,7 +167,6 @@ def test_target_layout_round_trip(site, tmp_path, text):
     # The model at those instants (offsets taken to UTC), read from the kept run.
     run_cfg = next((tmp_path / "work" / "runs").glob("runs/*/predict.cfg"))
     ids = [header[j] for j in transect_cols]
-    from lotrema.calibrate.model_at_transects import select
     model = model_at_transects(run_cfg, select(site["table"], ids), times).values
     for k, (s, b) in enumerate(zip(sent[1:], back[1:])):
         assert len(b) == len(s)
@@ -176,3 +175,39 @@ def test_target_layout_round_trip(site, tmp_path, text):
                 assert float(b[j]) == pytest.approx(model[k, transect_cols.index(j)], abs=6e-4)
             else:
                 assert b[j] == cell
+
+
+EVALUATIONS = """\
+evaluation,status,K1,THETADEL,train_loss,validate_loss,seconds,error
+1,done,0.5,1.0,0.40,0.5,0.2,
+2,failed,0.6,1.0,,,0.1,ERROR: something
+3,done,0.45,2.0,0.30,0.4,0.2,
+4,done,0.45,2.0,0.30,0.4,0.2,
+5,done,0.41,3.0,0.32,0.4,0.2,
+6,done,0.9,-3.0,0.90,1.2,0.2,
+"""
+
+
+@pytest.mark.parametrize("members, tolerance, chosen", [
+    (10, None, [(0.45, 2.0), (0.41, 3.0), (0.5, 1.0), (0.9, -3.0)]),  # failed and repeated out
+    (2, None, [(0.45, 2.0), (0.41, 3.0)]),
+    (10, 0.1, [(0.45, 2.0), (0.41, 3.0)]),  # within 10 % of 0.30
+    (1, 0.5, [(0.45, 2.0)]),
+    (10, 0.0, [(0.45, 2.0)]),
+])
+def test_members_of_a_calibration(tmp_path, members, tolerance, chosen):
+    from lotrema.predict.ensemble import read_members
+
+    (tmp_path / "evaluations.csv").write_text(EVALUATIONS)
+    got = read_members(tmp_path, members, tolerance)
+    assert [(m.params["K1"], m.params["THETADEL"]) for m in got] == chosen
+    assert [m.score for m in got] == sorted(m.score for m in got)
+
+
+def test_members_none_ran_well(tmp_path):
+    from lotrema.predict.ensemble import EnsembleError, read_members
+
+    (tmp_path / "evaluations.csv").write_text(EVALUATIONS.splitlines()[0] + "\n"
+                                               + EVALUATIONS.splitlines()[2] + "\n")
+    with pytest.raises(EnsembleError, match="no evaluation ran well"):
+        read_members(tmp_path)

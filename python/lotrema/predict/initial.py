@@ -17,7 +17,7 @@ from pathlib import Path
 
 import numpy as np
 
-from ..io.observations import parse_time, read_observations
+from ..io.observations import read_observations
 from ..io.transects import TransectTable
 from ..prepare.grid import _fit_through, shoreline_file_text
 

@@ -235,10 +235,11 @@ def _predict_in(req, work, table, target, setup, members, shoreline) -> list[Pat
                       stacklevel=2)
 
     req.output.parent.mkdir(parents=True, exist_ok=True)
-    written = [write_text_atomic(req.output, prediction_text(target, central))]
-    if members is not None:
-        written += write_ensemble(req, target, members, values)
-    return written
+    text = prediction_text(target, central)
+    # The ensemble's files first: the prediction itself is written last, so
+    # that a failure on the way leaves no output that looks complete.
+    written = [] if members is None else write_ensemble(req, target, members, values)
+    return [write_text_atomic(req.output, text)] + written
 
 
 def _sibling(output: Path, suffix: str) -> Path:
@@ -258,13 +259,13 @@ def write_ensemble(req: Request, target, members, values) -> list[Path]:
             n = int(np.isfinite(values[:, k, j]).sum())
             w.writerow([d, t, *[f"{pct[i, k, j]:.3f}" if np.isfinite(pct[i, k, j]) else ""
                                 for i in range(len(names))], n])
-    files = [write_text_atomic(_sibling(req.output, "_percentiles.csv"), out.getvalue())]
+    percentiles = out.getvalue()
     out = io.StringIO()
     w = csv.writer(out, lineterminator="\n")
     w.writerow(["member", *members[0].params, "train_score"])
     for m in members:
         w.writerow([m.name, *[repr(v) for v in m.params.values()], f"{m.score:.6g}"])
-    files.append(write_text_atomic(_sibling(req.output, "_members.csv"), out.getvalue()))
+    files = []
     obs = req.observations or calibration_observations(req.ensemble)
     try:
         from .picture import band_picture
@@ -273,4 +274,6 @@ def write_ensemble(req: Request, target, members, values) -> list[Path]:
     else:
         files.append(band_picture(_sibling(req.output, "_band.png"), target, req.percentiles,
                                   pct, obs))
+    files.insert(0, write_text_atomic(_sibling(req.output, "_percentiles.csv"), percentiles))
+    files.insert(1, write_text_atomic(_sibling(req.output, "_members.csv"), out.getvalue()))
     return files
