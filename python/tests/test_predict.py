@@ -108,6 +108,13 @@ def test_forecast_from_observed_shorelines_within_noise_and_fit_error(site, tmp_
     spun = predict(site, tmp_path / "r.csv", "--initial", f"row:{row}@{SPLIT}",
                    "--spin-up", "2000-01-02")
     cold = predict(site, tmp_path / "c.csv", "--initial", f"row:{row}@{SPLIT}")
+    # The shoreline placed on the grid passes through the row's positions
+    # (to the two decimals of the shoreline records the model is read from).
+    at_start = tmp_path / "start.csv"
+    at_start.write_text("date," + ",".join(site["table"].ids) + f"\n{SPLIT},,,,,,\n")
+    first = predict(site, tmp_path / "s.csv", "--initial", f"row:{row}@{SPLIT}", "--targets",
+                    str(at_start))
+    assert first[0] == pytest.approx(site["at_split"], abs=6e-3)
     assert rmse(spun, site["truth"]) < NOISE
     # Without the spin-up the cross-shore component starts from rest.
     assert rmse(spun, site["truth"]) < rmse(cold, site["truth"])
