@@ -290,6 +290,13 @@ CASES = [
     ("tolerance without ensemble", predict_main,
      predict_args("{site}/target.csv", "row:{site}/observed.csv@2000-02-28", "2000-02-28",
                   "--tolerance", "0.1"), None, None, 1, "--tolerance needs --ensemble"),
+    ("climates none", predict_main,
+     predict_args("{site}/target.csv", "row:{site}/observed.csv@2000-02-28", "2000-02-28",
+                  "--climates", "0"), None, None, 1, "--climates 0: at least 1"),
+    ("climate years", predict_main,
+     predict_args("{site}/target.csv", "row:{site}/observed.csv@2000-02-28", "2000-02-28",
+                  "--climates", "2", "--climate-years", "2005:1999"), None, None, 1,
+     "--climate-years '2005:1999'"),
     # Sweeps.
     ("sweep file not UTF-8", sweep_main, ["plan", "{bad}", "-o", "{out}"], "s.toml",
      'base = "x.cfg"\n# r\u00e9sum\u00e9\n'.encode("latin-1"), 1,

@@ -141,6 +141,35 @@ def test_ensemble_band_covers_the_truth(site, tmp_path):
     assert len((tmp_path / "e_members.csv").read_text().splitlines()) == 9
 
 
+def test_wave_climate_members_and_their_percentiles(site, tmp_path):
+    """Three climates drawn by whole years from the twin's six years of
+    waves, for each of two parameter sets: six runs, whose values at the
+    transects give the percentiles (checked against the kept runs)."""
+    out = tmp_path / "c.csv"
+    median = predict(site, out, "--initial", f"state:{site['state']}", "--ensemble",
+                     str(site["dir"] / "calib"), "--members", "2", "--climates", "3",
+                     "--climate-seed", "4", "--percentiles", "10,50,90", "--jobs", "2",
+                     "--keep", str(tmp_path / "work"))
+    with open(tmp_path / "c_members.csv", newline="") as f:
+        runs = list(csv.DictReader(f))
+    assert [r["run"] for r in runs] == ["m001_m01", "m001_m02", "m001_m03", "m002_m01",
+                                        "m002_m02", "m002_m03"]
+    assert [r["climate_seed"] for r in runs] == ["4", "5", "6"] * 2
+    dates = site["dates"]
+    values = np.array([model_at_transects(
+        tmp_path / "work" / "runs" / "runs" / r["run"] / "predict.cfg", site["table"],
+        dates).values for r in runs])
+    with open(tmp_path / "c_percentiles.csv", newline="") as f:
+        rows = list(csv.DictReader(f))
+    got = {p: np.array([float(r[p]) for r in rows]).reshape(values.shape[1:])
+           for p in ("p10", "p50", "p90")}
+    for p, q in (("p10", 10), ("p50", 50), ("p90", 90)):
+        assert got[p] == pytest.approx(np.percentile(values, q, axis=0), abs=6e-4)
+    assert median == pytest.approx(np.median(values, axis=0), abs=6e-4)
+    # Other years of waves move the shoreline elsewhere.
+    assert np.max(got["p90"] - got["p10"]) > 1.0
+
+
 # Targets in the layouts people send: the header, the dates and every cell
 # that is not a transect's come back as they were.
 LAYOUTS = {

@@ -62,6 +62,14 @@ def _parser() -> argparse.ArgumentParser:
                    help="percentiles of the ensemble (default 5,50,95)")
     p.add_argument("--observations", metavar="CSV", help="observations for the ensemble's "
                    "picture (default: those of the calibration)")
+    p.add_argument("--climates", type=int, metavar="M",
+                   help="also run M members of a wave-climate ensemble: whole years drawn "
+                        "from CFG's wave files, as a sweep's [ensemble] draws them")
+    p.add_argument("--climate-seed", dest="climate_seed", type=int, default=1, metavar="S",
+                   help="seed of the first climate member (member k takes S + k - 1; "
+                        "default 1)")
+    p.add_argument("--climate-years", dest="climate_years", metavar="A:B",
+                   help="the source years to draw from (default: every whole year)")
     p.add_argument("--engine", choices=("local", "parallel", "slurm"), default="local",
                    help="the sweep engine of the runs (default local)")
     p.add_argument("--jobs", type=int, default=1, metavar="N", help="runs at once (default 1)")
@@ -101,9 +109,23 @@ def main(argv=None) -> int:
         if args.tolerance is not None and not (args.tolerance >= 0.0 and
                                                math.isfinite(args.tolerance)):
             raise ValueError(f"--tolerance {args.tolerance}: a number of 0 or more")
-        for option in ("members", "tolerance", "observations"):
-            if args.ensemble is None and option != "members" and getattr(args, option):
-                raise ValueError(f"--{option} needs --ensemble")
+        if args.tolerance is not None and args.ensemble is None:
+            raise ValueError("--tolerance needs --ensemble")
+        if args.observations and args.ensemble is None and args.climates is None:
+            raise ValueError("--observations needs --ensemble or --climates")
+        if args.climates is not None and args.climates < 1:
+            raise ValueError(f"--climates {args.climates}: at least 1")
+        if args.climate_seed < 0:
+            raise ValueError(f"--climate-seed {args.climate_seed}: 0 or more")
+        years = None
+        if args.climate_years is not None:
+            try:
+                years = tuple(int(w) for w in args.climate_years.split(":"))
+            except ValueError:
+                years = ()
+            if len(years) != 2 or years[0] > years[1]:
+                raise ValueError(f"--climate-years {args.climate_years!r}: FIRST:LAST, two "
+                                 "years in order")
         req = Request(
             config=Path(args.config),
             start=init.parse_day(args.start, "--from"),
@@ -119,6 +141,7 @@ def main(argv=None) -> int:
             members=args.members, tolerance=args.tolerance,
             percentiles=_percentiles(args.percentiles),
             observations=Path(args.observations) if args.observations else None,
+            climates=args.climates, climate_seed=args.climate_seed, climate_years=years,
             engine=args.engine, jobs=args.jobs, log=None if args.quiet else sys.stderr)
         if req.program is not None and not req.program.is_file():
             raise ValueError(f"--program {args.program}: no such file")

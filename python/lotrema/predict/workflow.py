@@ -60,6 +60,9 @@ class Request:
     tolerance: float | None = None
     percentiles: tuple = (5.0, 50.0, 95.0)
     observations: Path | None = None
+    climates: int | None = None  # members of a wave-climate ensemble
+    climate_seed: int = 1
+    climate_years: tuple | None = None
     engine: str = "local"
     jobs: int = 1
     log: object = field(default=sys.stderr)
@@ -160,6 +163,56 @@ def _run(config: Path, designs: list, folder: Path, req: Request, what: str) -> 
     return results
 
 
+def _climate_section(req: Request) -> str:
+    lines = ["[ensemble]", f"members = {int(req.climates)}", f"seed = {int(req.climate_seed)}"]
+    if req.climate_years is not None:
+        lines.append(f"years = [{int(req.climate_years[0])}, {int(req.climate_years[1])}]")
+    return "\n".join(lines) + "\n"
+
+
+@dataclass
+class Ran:
+    name: str  # the scenario: the parameter set, and its climate member
+    config: Path
+    seed: int | None = None  # the climate member's seed
+
+
+def _run_climates(config: Path, designs: list, folder: Path, req: Request) -> list:
+    """The designs, each over the members of a wave-climate ensemble drawn
+    from the configuration's wave files by whole years (the sweeps'
+    ``[ensemble]``), through the sweep engines."""
+    from ..sweeps.engines import run_local, run_parallel, run_slurm
+    from ..sweeps.plan import DONE, load_manifest, plan, scenario_state
+    from ..sweeps.sweepfile import read_sweep
+
+    sweep_file = folder.parent / f"{folder.name}.toml"
+    folder.parent.mkdir(parents=True, exist_ok=True)
+    text = runner._sweep_text(config.resolve(), folder.parent.resolve(), designs, None)
+    sweep_file.write_text(text + "\n" + _climate_section(req))
+    program = runner.Engine(req.engine, req.jobs, req.program).resolved_program()
+    try:
+        planned = plan(read_sweep(sweep_file), folder, log=lambda m: None,
+                       check_scenarios=False)
+        with open(folder / "runs.log", "a") as out:
+            if req.engine == "local":
+                run_local(folder, program, req.jobs, out=out)
+            elif req.engine == "parallel":
+                run_parallel(folder, program, req.jobs, out=out)
+            else:
+                run_slurm(folder, program, req.jobs, wait=True, log=lambda m: None)
+    except (runner.SweepError, runner.EngineError, runner.EditError) as e:
+        raise PredictError(f"the prediction: {e}") from None
+    manifest = load_manifest(folder)
+    out = []
+    for sc in manifest["scenarios"]:
+        state = scenario_state(folder, sc)
+        if state.state != DONE:
+            raise PredictError(f"the prediction: the run {sc['name']} failed: "
+                               f"{state.error or state.state}")
+        out.append(Ran(sc["name"], folder / sc["folder"] / planned["config"], sc.get("seed")))
+    return out
+
+
 def predict(req: Request) -> list[Path]:
     """Runs the prediction; returns the files written."""
     full, table, target, setup = _check(req)
@@ -218,8 +271,12 @@ def _predict_in(req, work, table, target, setup, members, shoreline) -> list[Pat
     runner.write_lines(period_cfg, lines)
 
     designs = [("prediction", {})] if members is None else [(m.name, m.params) for m in members]
-    _say(req, f"running {len(designs)} run(s) from {_day(req.start)} to {_day(req.end)}")
-    results = _run(period_cfg, designs, work / "runs", req, "the prediction")
+    count = len(designs) * (req.climates or 1)
+    _say(req, f"running {count} run(s) from {_day(req.start)} to {_day(req.end)}")
+    if req.climates:
+        results = _run_climates(period_cfg, designs, work / "runs", req)
+    else:
+        results = _run(period_cfg, designs, work / "runs", req, "the prediction")
     values = []
     for r in results:
         try:
@@ -227,7 +284,8 @@ def _predict_in(req, work, table, target, setup, members, shoreline) -> list[Pat
         except (OSError, ValueError) as e:
             raise PredictError(f"the results of the run {r.name} cannot be read: {e}") from None
     values = np.asarray(values)
-    central = values[0] if members is None else np.nanmedian(values, axis=0)
+    spread = members is not None or bool(req.climates)
+    central = np.nanmedian(values, axis=0) if spread else values[0]
     if not np.isfinite(central).all():
         k, j = np.argwhere(~np.isfinite(central))[0]
         warnings.warn(f"{req.targets.name}, line {target.records[k][0]}: the model shoreline "
@@ -238,7 +296,7 @@ def _predict_in(req, work, table, target, setup, members, shoreline) -> list[Pat
     text = prediction_text(target, central)
     # The ensemble's files first: the prediction itself is written last, so
     # that a failure on the way leaves no output that looks complete.
-    written = [] if members is None else write_ensemble(req, target, members, values)
+    written = write_ensemble(req, target, members, results, values) if spread else []
     return [write_text_atomic(req.output, text)] + written
 
 
@@ -246,7 +304,7 @@ def _sibling(output: Path, suffix: str) -> Path:
     return output.with_name(output.stem + suffix)
 
 
-def write_ensemble(req: Request, target, members, values) -> list[Path]:
+def write_ensemble(req: Request, target, members, runs, values) -> list[Path]:
     """The percentiles per transect and date, the members, and the picture."""
     pct = percentile_table(values, req.percentiles)
     names = [percentile_name(p) for p in req.percentiles]
@@ -262,11 +320,18 @@ def write_ensemble(req: Request, target, members, values) -> list[Path]:
     percentiles = out.getvalue()
     out = io.StringIO()
     w = csv.writer(out, lineterminator="\n")
-    w.writerow(["member", *members[0].params, "train_score"])
-    for m in members:
-        w.writerow([m.name, *[repr(v) for v in m.params.values()], f"{m.score:.6g}"])
+    # One row per run: the parameter set (its name begins the run's name) and
+    # the climate member (the run's name ends in _mNN with climates).
+    by_name = {m.name: m for m in members or []}
+    params = list(members[0].params) if members else []
+    w.writerow(["run", *params, "train_score"] + (["climate_seed"] if req.climates else []))
+    for r in runs:
+        m = by_name.get(r.name.rsplit("_m", 1)[0] if req.climates else r.name)
+        w.writerow([r.name, *([repr(v) for v in m.params.values()] if m else []),
+                    f"{m.score:.6g}" if m else ""] + ([r.seed] if req.climates else []))
     files = []
-    obs = req.observations or calibration_observations(req.ensemble)
+    obs = req.observations or (calibration_observations(req.ensemble) if req.ensemble
+                               else None)
     try:
         from .picture import band_picture
     except ImportError as e:  # matplotlib missing: the tables stand
