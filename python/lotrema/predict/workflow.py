@@ -148,7 +148,30 @@ def _check(req: Request):
         setup = runner.check_base(cfg, program=req.program)
     except (runner.SweepError, SetupError) as e:
         raise PredictError(str(e)) from None
+    if not req.climates:
+        _warn_short_waves(req, setup)
     return table, select(table, target.transects), target, setup
+
+
+def _warn_short_waves(req: Request, setup) -> None:
+    """A wave file that ends before the period does is taken again from its
+    first record by the program: said, since a forecast past the end of the
+    wave record wants a wave-climate ensemble (--climates) instead."""
+    from ..sweeps.ensemble import EnsembleError, read_wave_series
+
+    end = int(_yyyymmdd(req.end))
+    for station in setup.stations:
+        if station.events == 0:
+            continue  # a constant wave condition
+        try:
+            series = read_wave_series(req.config.parent / station.file)
+        except (EnsembleError, OSError):
+            continue  # the program reads it with its own checks
+        if series.dates and series.dates[-1] < end:
+            warnings.warn(f"{Path(station.file).name} ends on {series.dates[-1]}, before --to "
+                          f"{_day(req.end)}: the program takes its records again from the "
+                          "first; for waves beyond the record use --climates", UserWarning,
+                          stacklevel=3)
 
 
 def _run(config: Path, designs: list, folder: Path, req: Request, what: str) -> list:
