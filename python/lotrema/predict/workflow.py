@@ -209,6 +209,8 @@ def _run_climates(config: Path, designs: list, folder: Path, req: Request) -> li
     from ..sweeps.sweepfile import read_sweep
 
     sweep_file = folder.parent / f"{folder.name}.toml"
+    if folder.exists():  # the runs of an earlier prediction kept in the same folder
+        shutil.rmtree(folder)
     folder.parent.mkdir(parents=True, exist_ok=True)
     text = runner._sweep_text(config.resolve(), folder.parent.resolve(), designs, None)
     sweep_file.write_text(text + "\n" + _climate_section(req))
