@@ -10,7 +10,8 @@ repeated or cut, a column name repeated, the header removed, the file cut
 short, written in Latin-1, a GeoJSON member replaced by null, NaN, a list
 or a number; option values replaced by hostile tokens. Each spoiled input
 goes through its command line (lotrema-prepare grid and waves,
-lotrema-export, lotrema-plot, lotrema-calibrate, lotrema-sweep), called in
+lotrema-export, lotrema-plot, lotrema-calibrate, lotrema-sweep,
+lotrema-predict), called in
 this process with its output captured, and the outcome is sorted:
 
   refused     exit 1 with one "error:" line, and no file left in the
@@ -113,6 +114,9 @@ def make_site(d: Path, program: Path) -> dict:
         f'evaluations = 3\nseed = 1\n[engine]\nengine = "local"\nprogram = "{program}"\n')
     files["sweep.toml"] = 'base = "study/bay.cfg"\n[vary]\nD50 = [0.2, 0.3]\n'
     files["waves.cfg"] = "SIMDATS: 20000227\nSIMDATE: 20000302\nDT: 6\nAZIMUTH: 270\nNX: 30\n"
+    files["target.csv"] = (",dates,T1,T2,T3,\n0,2000-02-28 10:00:00+00:00,,,,\n"
+                           "1,2000-03-01 12:00:00+01:00,,,,\n")
+    (d / "target.csv").write_text(files["target.csv"])
     return files
 
 
@@ -349,6 +353,7 @@ def cases(site: Path, files: dict, rnd: random.Random, per_kind: int, scratch: P
     """(command name, main, argv, output folder, what was spoiled), lazily."""
     from lotrema.cli.calibrate import main as calibrate_main
     from lotrema.cli.plot_export import export_main, plot_main
+    from lotrema.cli.predict import main as predict_main
     from lotrema.cli.prepare import main as prepare_main
     from lotrema.cli.sweep import main as sweep_main
 
@@ -449,6 +454,30 @@ def cases(site: Path, files: dict, rnd: random.Random, per_kind: int, scratch: P
             (case / "sweep.toml").write_text(text)
         yield ("sweep plan", sweep_main, ["plan", str(case / "sweep.toml"), "-o",
                                           str(case / "o")], case / "o", what)
+        predict_opts = ["--from", "2000-02-28", "--to", "2000-03-02", "--initial",
+                        f"row:{site / 'observed.csv'}@2000-02-28"]
+        predict_common = [str(site / "study" / "bay.cfg"), "--transects",
+                          str(site / "study" / "bay_transects.csv"), "-q"]
+        which = rnd.choice(["target.csv", "observed.csv", "options"])
+        case = scratch / f"c{next(counter):05d}"
+        case.mkdir()
+        opts, targets = list(predict_opts), str(site / "target.csv")
+        if which == "options":
+            opts, what = mutate_options(predict_opts, rnd)
+        else:
+            text, what = mutate_table(files[which], rnd)
+            path = case / which
+            if isinstance(text, bytes):
+                path.write_bytes(text)
+            else:
+                path.write_text(text)
+            if which == "target.csv":
+                targets = str(path)
+            else:
+                opts[-1] = f"row:{path}@2000-02-28"
+        yield ("predict: " + which, predict_main,
+               [*predict_common, *opts, "--targets", targets, "-o", str(case / "o" / "p.csv")],
+               case / "o", what)
 
 
 def main() -> int:

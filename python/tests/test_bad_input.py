@@ -19,6 +19,7 @@ import pytest
 from conftest import Case, run_program
 from lotrema.cli.calibrate import main as calibrate_main
 from lotrema.cli.plot_export import export_main, plot_main
+from lotrema.cli.predict import main as predict_main
 from lotrema.cli.prepare import main as prepare_main
 from lotrema.cli.sweep import main as sweep_main
 
@@ -61,6 +62,7 @@ def site(program, tmp_path_factory):
     (d / "transects.geojson").write_text(json.dumps(
         {"type": "FeatureCollection", "crs": CRS, "features": transect_features()}))
     (d / "observed.csv").write_text(OBSERVED)
+    (d / "target.csv").write_text("dates,T1,T2,T3\n2000-02-29,,,\n2000-03-01,,,\n")
     (d / "waves.csv").write_text(waves_csv())
     for name, value in (("tp", "8.0"), ("dir", "190.0")):
         (d / f"wide_{name}.csv").write_text(
@@ -129,6 +131,15 @@ def _geojson(doc) -> str:
 
 GRID = ["grid", "--dx", "50", "-o", "{out}"]
 SEA = ["sealevel", "-o", "{out}/sl.dat", "--observed"]
+
+
+def predict_args(targets="{site}/target.csv", initial="row:{site}/observed.csv@2000-02-28",
+                 start="2000-02-28", *extra):
+    return ["{site}/study/bay.cfg", "--from", start, "--to", "2000-03-02", "--initial", initial,
+            "--transects", "{site}/study/bay_transects.csv", "--targets", targets,
+            "-o", "{out}/p.csv", *extra]
+
+
 GOOD_T = ["--transects", "{site}/transects.geojson"]
 BAD_OBS = OBSERVED.replace("152.0", "122.54x")
 
@@ -288,6 +299,62 @@ CASES = [
      "year,level\n2000,0.1\n2001,0.2\n", 1, "--observed-offset nan"),
     ("sea level nothing", prepare_main, ["sealevel", "-o", "{out}/sl.dat"], None, None, 1,
      "give --observed, --projected or both"),
+    # Predictions.
+    ("target date", predict_main, predict_args("{bad}"), "t.csv",
+     "dates,T1\n2000-02-29,\nsoon,\n", 1, "t.csv, line 3, column 1: 'soon' is not a date"),
+    ("target outside the period", predict_main, predict_args("{bad}"), "t.csv",
+     "dates,T1\n2000-03-05 12:00+00:00,\n", 1, "line 2: 2000-03-05 12:00+00:00 lies outside "
+     "the prediction period 2000-02-28 to 2000-03-02"),
+    ("target without transects", predict_main, predict_args("{bad}"), "t.csv",
+     "dates,X1,\n2000-02-29,,\n", 1, "no column is named as a transect"),
+    ("target column twice", predict_main, predict_args("{bad}"), "t.csv",
+     "dates,T1,T1\n2000-02-29,,\n", 1, "column name 'T1' given twice"),
+    ("initial form", predict_main, predict_args(initial="{site}/observed.csv"), None, None, 1,
+     "--initial '"),
+    ("initial row missing", predict_main,
+     predict_args(initial="row:{site}/observed.csv@2000-02-21"), None, None, 1,
+     "observed.csv has no row dated 2000-02-21"),
+    ("initial window empty", predict_main,
+     predict_args(initial="observations:{site}/observed.csv@2000-01-01:2000-01-31"), None,
+     None, 1, "has no observation from 2000-01-01 to 2000-01-31"),
+    ("initial window reversed", predict_main,
+     predict_args(initial="observations:{site}/observed.csv@2000-02-28:2000-02-01"), None,
+     None, 1, "the window ends before it begins"),
+    ("initial not a state", predict_main, predict_args(initial="state:{bad}"), "s.state",
+     "LOTREMA STATE 7\nEND\n", 1, "not a saved state of version 1"),
+    ("state cut short", predict_main, predict_args(initial="state:{bad}"), "s.state",
+     "LOTREMA STATE 1\nDATE i 1 20000228\n", 1, "cut short (no END line)"),
+    ("state of another date", predict_main, predict_args(initial="state:{bad}"), "s.state",
+     "LOTREMA STATE 1\nDATE i 1 20000227\nEND\n", 1, "is dated 2000-02-27; a run from it"),
+    ("period reversed", predict_main, predict_args(start="2000-03-03"), None, None, 1,
+     "--to 2000-03-02: not after --from 2000-03-03"),
+    ("from not a date", predict_main, predict_args(start="2000-02-30"), None, None, 1,
+     "--from '2000-02-30': not a date"),
+    ("spin-up after the start", predict_main,
+     predict_args("{site}/target.csv", "row:{site}/observed.csv@2000-02-28", "2000-02-28",
+                  "--spin-up", "2000-03-01"), None, None, 1,
+     "--spin-up 2000-03-01: not before --from 2000-02-28"),
+    ("spin-up of a state", predict_main,
+     predict_args("{site}/target.csv", "state:{bad}", "2000-02-28", "--spin-up",
+                  "2000-02-27"), "s.state", "LOTREMA STATE 1\nDATE i 1 20000228\nEND\n", 1,
+     "--spin-up needs an initial shoreline"),
+    ("percentiles", predict_main,
+     predict_args("{site}/target.csv", "row:{site}/observed.csv@2000-02-28", "2000-02-28",
+                  "--ensemble", "{site}", "--percentiles", "5,120"), None, None, 1,
+     "--percentiles '5,120'"),
+    ("ensemble not a calibration", predict_main,
+     predict_args("{site}/target.csv", "row:{site}/observed.csv@2000-02-28", "2000-02-28",
+                  "--ensemble", "{site}"), None, None, 1, "no evaluations.csv"),
+    ("tolerance without ensemble", predict_main,
+     predict_args("{site}/target.csv", "row:{site}/observed.csv@2000-02-28", "2000-02-28",
+                  "--tolerance", "0.1"), None, None, 1, "--tolerance needs --ensemble"),
+    ("climates none", predict_main,
+     predict_args("{site}/target.csv", "row:{site}/observed.csv@2000-02-28", "2000-02-28",
+                  "--climates", "0"), None, None, 1, "--climates 0: at least 1"),
+    ("climate years", predict_main,
+     predict_args("{site}/target.csv", "row:{site}/observed.csv@2000-02-28", "2000-02-28",
+                  "--climates", "2", "--climate-years", "2005:1999"), None, None, 1,
+     "--climate-years '2005:1999'"),
     # Sweeps.
     ("sweep file not UTF-8", sweep_main, ["plan", "{bad}", "-o", "{out}"], "s.toml",
      'base = "x.cfg"\n# r\u00e9sum\u00e9\n'.encode("latin-1"), 1,

@@ -1,7 +1,7 @@
 """The package is laid out by job, each part importing only downward:
 io at the bottom, then plots, export and sweeps beside each other, preparing
-inputs and calibrating above them, and the command lines (cli) on top,
-imported by nothing in the package."""
+inputs and calibrating above them, predicting above calibrating, and the
+command lines (cli) on top, imported by nothing in the package."""
 
 import ast
 from pathlib import Path
@@ -15,7 +15,8 @@ ALLOWED = {
     "sweeps": {"io"},
     "prepare": {"io", "plots", "sweeps"},
     "calibrate": {"io", "plots", "export", "sweeps"},
-    "cli": {"io", "plots", "export", "sweeps", "prepare", "calibrate"},
+    "predict": {"io", "plots", "export", "sweeps", "prepare", "calibrate"},
+    "cli": {"io", "plots", "export", "sweeps", "prepare", "calibrate", "predict"},
 }
 
 

@@ -1,0 +1,2 @@
+"""Forecasts and hindcasts from a calibrated configuration:
+``lotrema-predict`` (docs/python.md, docs/guide.md)."""
