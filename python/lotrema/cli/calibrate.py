@@ -37,8 +37,9 @@ def _parser(command: str | None) -> argparse.ArgumentParser:
                    help="output folder (default: beside the calibration file, named after it "
                         "without .toml)")
     p.add_argument("--program", metavar="PATH",
-                   help="the lotrema program (default: [engine] program, else build/lotrema "
-                        "of this checkout, else lotrema on the PATH)")
+                   help="the lotrema program (default: [engine] program, else "
+                        "$LOTREMA_PROGRAM, else lotrema on the PATH, else build/lotrema of "
+                        "the clone these commands run from)")
     p.add_argument("-q", "--quiet", action="store_true", help="no progress lines")
     return p
 
@@ -49,6 +50,7 @@ def main(argv=None) -> int:
     args = _parser(command).parse_args(argv[1:] if command else argv)
     from ..calibrate.calibfile import read_calibration
     from ..calibrate import workflow
+    from ..io.setup import use_program
 
     try:
         if command == "status":
@@ -58,6 +60,9 @@ def main(argv=None) -> int:
                 print(path)
             return 0
         cal = read_calibration(args.calibration)
+        if args.program or cal.program:
+            # The checks of the base configuration use the same program as the runs.
+            use_program(args.program or cal.program)
         path = Path(args.calibration)
         out = Path(args.output) if args.output else path.parent / path.stem
         state = workflow.calibrate(cal, out, program=args.program,
