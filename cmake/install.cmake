@@ -35,17 +35,21 @@ install(FILES ${PROJECT_BINARY_DIR}/install-links/examples DESTINATION ${CMAKE_I
 
 # cpack -G DEB (from the build folder): lotrema_VERSION_ARCH.deb. Its
 # dependencies are the shared libraries the program links (the C and C++
-# runtime), found by dpkg-shlibdeps.
+# runtime), found by dpkg-shlibdeps. A package for other machines is best
+# built with -DLOTREMA_AVX2=OFF: a program built for AVX2 refuses to start on
+# a processor without it.
 set(CPACK_PACKAGE_NAME lotrema)
 set(CPACK_PACKAGE_VENDOR "Lotrema developers")
-set(CPACK_PACKAGE_CONTACT "Lotrema developers <lotrema@localhost>")
+set(LOTREMA_PACKAGE_CONTACT "Lotrema developers <lotrema@localhost>"
+    CACHE STRING "Maintainer of the Debian package (name <address>)")
+set(CPACK_PACKAGE_CONTACT ${LOTREMA_PACKAGE_CONTACT})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "one-line model of shoreline change with a reservoir model of tidal inlets")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Lotrema is a batch simulation program for coastal engineers: the shoreline of a reach of "
-    "coast moves by the longshore sand transport that breaking waves drive, with groins, "
-    "breakwaters, seawalls, beach fills, sand bypassing and tidal inlets. The package holds "
-    "the program, its guide and documentation, and the bundled examples.")
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+       "Lotrema is a batch simulation program for coastal engineers: the shoreline of a "
+       "reach of coast moves by the longshore sand transport that breaking waves drive, with "
+       "groins, breakwaters, seawalls, beach fills, sand bypassing and tidal inlets. The "
+       "package holds the program, its guide and documentation, and the bundled examples.")
 set(CPACK_GENERATOR DEB)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
