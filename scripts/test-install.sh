@@ -39,7 +39,8 @@ echo "-- pip install ./python into a temporary virtual environment"
 # A copy of the package's folder, so that the build leaves nothing in the clone.
 mkdir -p "$tmp/src/python"
 cp -r python/pyproject.toml python/lotrema "$tmp/src/python/"
-(cd "$tmp/src" && "$venv/bin/pip" install --quiet --no-build-isolation --no-index ./python) ||
+(cd "$tmp/src" && PIP_ROOT_USER_ACTION=ignore "$venv/bin/pip" install --quiet --disable-pip-version-check \
+                      --no-build-isolation --no-index ./python) ||
   fail "pip install ./python"
 
 echo "-- the installed program runs a copied example"
@@ -88,7 +89,7 @@ found=$(cd "$work" && env -i HOME="$tmp/home" PATH="$venv/bin:/usr/bin:/bin" \
 echo "-- uninstalling (before cpack, which writes build/install_manifest.txt again)"
 xargs -d '\n' rm -f -- <build/install_manifest.txt
 [ -z "$(find "$prefix" ! -type d)" ] || fail "files left in the prefix: $(find "$prefix" ! -type d | head -3)"
-"$venv/bin/pip" uninstall --quiet --yes lotrema
+PIP_ROOT_USER_ACTION=ignore "$venv/bin/pip" uninstall --quiet --yes lotrema
 [ ! -e "$venv/bin/lotrema-plot" ] || fail "pip uninstall left lotrema-plot"
 ! outside python -c "import lotrema" 2>/dev/null || fail "import lotrema still works after pip uninstall"
 echo "-- cpack -G DEB"
@@ -103,4 +104,4 @@ done
 depends=$(dpkg-deb -f "$deb" Depends)
 case "$depends" in *libc6*libstdc++6*|*libstdc++6*libc6*) ;; *) fail "the package's dependencies: '$depends'" ;; esac
 
-echo "installation test passed: $deb ($(wc -l <"$tmp/deb.txt") entries), version $program_version"
+echo "installation test passed: $(basename "$deb") ($(wc -l <"$tmp/deb.txt") entries), version $program_version"
