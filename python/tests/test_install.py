@@ -93,25 +93,22 @@ def test_no_program_is_one_line_saying_how_to_install_or_name_it(tmp_path):
         assert words in done.stderr
 
 
-def test_the_program_option_comes_before_the_variable(program, tmp_path):
+def test_the_program_option_comes_before_the_variable_for_the_command_alone(
+        program, tmp_path, monkeypatch, capsys):
     """--program of lotrema-sweep plan is also the program that checks the
-    configurations, though LOTREMA_PROGRAM names one that does not exist."""
-    site = _package_outside_the_clone(tmp_path)
+    configurations, though LOTREMA_PROGRAM names one that does not exist; and
+    once the command has returned, the variable is as it was."""
+    from lotrema.cli.sweep import main
+
     make_base(tmp_path, name="c.cfg")
-    write_sweep(tmp_path, 'base = "base/c.cfg"\n[vary]\nYNDG = [120.0, 140.0]\n')
-    missing = tmp_path / "nowhere" / "lotrema"
-    code = "import sys\nfrom lotrema.cli.sweep import main\nsys.exit(main(sys.argv[1:]))"
-    env = {"LOTREMA_PROGRAM": str(missing)}
-    refused = subprocess.run([sys.executable, "-c", code, "plan", "sweep.toml"], cwd=tmp_path,
-                             capture_output=True, text=True, timeout=120,
-                             env={"PATH": "/usr/bin:/bin", "PYTHONPATH": str(site), **env})
-    assert refused.returncode == 1 and f"{missing}: no such program" in refused.stderr
-    done = subprocess.run([sys.executable, "-c", code, "plan", "sweep.toml", "--program",
-                           str(program)], cwd=tmp_path, capture_output=True, text=True,
-                          timeout=120,
-                          env={"PATH": "/usr/bin:/bin", "PYTHONPATH": str(site), **env})
-    assert done.returncode == 0, done.stderr
+    sweep = write_sweep(tmp_path, 'base = "base/c.cfg"\n[vary]\nYNDG = [120.0, 140.0]\n')
+    missing = str(tmp_path / "nowhere" / "lotrema")
+    monkeypatch.setenv("LOTREMA_PROGRAM", missing)
+    assert main(["plan", str(sweep)]) == 1
+    assert f"{missing}: no such program" in capsys.readouterr().err
+    assert main(["plan", str(sweep), "--program", str(program)]) == 0
     assert (tmp_path / "sweep" / "manifest.json").is_file()
+    assert os.environ["LOTREMA_PROGRAM"] == missing
 
 
 def test_console_commands_are_the_scripts_of_the_clone():

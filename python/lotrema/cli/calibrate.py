@@ -50,7 +50,7 @@ def main(argv=None) -> int:
     args = _parser(command).parse_args(argv[1:] if command else argv)
     from ..calibrate.calibfile import read_calibration
     from ..calibrate import workflow
-    from ..io.setup import use_program
+    from ..io.setup import named_program
 
     try:
         if command == "status":
@@ -60,13 +60,12 @@ def main(argv=None) -> int:
                 print(path)
             return 0
         cal = read_calibration(args.calibration)
-        if args.program or cal.program:
-            # The checks of the base configuration use the same program as the runs.
-            use_program(args.program or cal.program)
         path = Path(args.calibration)
         out = Path(args.output) if args.output else path.parent / path.stem
-        state = workflow.calibrate(cal, out, program=args.program,
-                                   log=None if args.quiet else sys.stderr)
+        # The checks of the base configuration use the same program as the runs.
+        with named_program(args.program or cal.program):
+            state = workflow.calibrate(cal, out, program=args.program,
+                                       log=None if args.quiet else sys.stderr)
         print(f"calibrated in {state['evaluations']} evaluations: "
               + ", ".join(f"{k} = {v:g}" for k, v in (state["best"] or {}).items()))
         print(out / "report.md")

@@ -8,6 +8,7 @@ import warnings
 from pathlib import Path
 
 from .._version import __version__
+from ..io.setup import named_program
 from ..plots import ENVELOPE_PLOTS as ENVELOPE_NAMES
 from ..plots import PLOTS as PLOT_NAMES
 
@@ -34,13 +35,6 @@ def _common(parser: argparse.ArgumentParser) -> None:
                              "else lotrema on the PATH, else build/lotrema of the clone these "
                              "commands run from)")
     parser.add_argument("--version", action="version", version=f"%(prog)s {__version__}")
-
-
-def _use_program(args) -> None:
-    if args.program:
-        from ..io.setup import use_program
-
-        use_program(args.program)
 
 
 def _default_prefix(run) -> str:
@@ -87,7 +81,11 @@ def plot_main(argv=None) -> int:
     parser.add_argument("--observations", metavar="CSV",
                         help="observed shorelines at the transects, drawn with --transects")
     args = parser.parse_args(argv)
-    _use_program(args)
+    with named_program(args.program):
+        return _plot(parser, args)
+
+
+def _plot(parser, args) -> int:
     _warnings_to_stderr(parser.prog)
     if args.transects:
         return _plot_transects(parser.prog, args)
@@ -189,7 +187,11 @@ def export_main(argv=None) -> int:
                              "of dates (start and end allowed), or a CSV file whose dates "
                              "are taken (default: records for transects, start,end for GeoJSON)")
     args = parser.parse_args(argv)
-    _use_program(args)
+    with named_program(args.program):
+        return _export(parser, args)
+
+
+def _export(parser, args) -> int:
     _warnings_to_stderr(parser.prog)
     formats = _split(args.format) if args.format else []
     bad = [f for f in formats if f not in ("netcdf", "csv")]

@@ -117,18 +117,17 @@ def main(argv=None) -> int:
 
 
 def _plan(args) -> int:
-    from ..io.setup import use_program
+    from ..io.setup import named_program
     from ..sweeps.plan import plan
 
-    if args.program:
-        use_program(args.program)
     from ..sweeps.sweepfile import read_sweep
 
     sweep = read_sweep(args.sweep_file)
     path = Path(args.sweep_file)
     out = Path(args.output) if args.output else path.parent / path.stem
-    plan(sweep, out, copy=args.copy, replace=args.replace,
-         log=lambda m: print(m, file=sys.stderr))
+    with named_program(args.program):
+        plan(sweep, out, copy=args.copy, replace=args.replace,
+             log=lambda m: print(m, file=sys.stderr))
     print(out)
     return 0
 

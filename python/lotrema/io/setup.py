@@ -21,6 +21,7 @@ import os
 import shutil
 import subprocess
 import tempfile
+from contextlib import contextmanager
 from dataclasses import dataclass, field
 from pathlib import Path
 
@@ -380,11 +381,25 @@ def find_program(program=None) -> Path | None:
     return None
 
 
-def use_program(program) -> None:
-    """Makes ``program`` (a command's ``--program``) the program of everything
-    the command does, the checks of configurations included, and of the
-    commands it starts: it becomes ``$LOTREMA_PROGRAM`` of this process."""
+@contextmanager
+def named_program(program):
+    """For the length of a command, makes ``program`` (its ``--program``; None
+    changes nothing) the program of everything it does, the checks of
+    configurations included, and of the commands it starts: it is
+    ``$LOTREMA_PROGRAM`` until the command ends, then the variable is as it
+    was (a command may be called as a function, by a test or a notebook)."""
+    if not program:
+        yield
+        return
+    saved = os.environ.get(PROGRAM_VARIABLE)
     os.environ[PROGRAM_VARIABLE] = str(Path(program).resolve())
+    try:
+        yield
+    finally:
+        if saved is None:
+            os.environ.pop(PROGRAM_VARIABLE, None)
+        else:
+            os.environ[PROGRAM_VARIABLE] = saved
 
 
 def check_configuration(config, run_dir=None, program=None) -> Setup:
