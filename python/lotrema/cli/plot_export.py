@@ -8,7 +8,6 @@ import warnings
 from pathlib import Path
 
 from .._version import __version__
-from ..io.setup import named_program
 from ..plots import ENVELOPE_PLOTS as ENVELOPE_NAMES
 from ..plots import PLOTS as PLOT_NAMES
 
@@ -81,6 +80,8 @@ def plot_main(argv=None) -> int:
     parser.add_argument("--observations", metavar="CSV",
                         help="observed shorelines at the transects, drawn with --transects")
     args = parser.parse_args(argv)
+    from ..io.setup import named_program
+
     with named_program(args.program):
         return _plot(parser, args)
 
@@ -187,6 +188,8 @@ def export_main(argv=None) -> int:
                              "of dates (start and end allowed), or a CSV file whose dates "
                              "are taken (default: records for transects, start,end for GeoJSON)")
     args = parser.parse_args(argv)
+    from ..io.setup import named_program
+
     with named_program(args.program):
         return _export(parser, args)
 
