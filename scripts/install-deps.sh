@@ -2,14 +2,17 @@
 # Installs the build and test tools from Debian's packages when they are missing:
 # the C++ tool chain and test libraries, the Python companion's packages (for
 # Debian's interpreter, /usr/bin/python3), and the engines that sweeps run on:
-# GNU parallel, and Slurm with munge (the tests start a one-node cluster).
+# GNU parallel, and Slurm with munge (the tests start a one-node cluster);
+# and what installing is tried with: venv, pip, setuptools and wheel for
+# `pip install ./python`, dpkg-dev (dpkg-shlibdeps) and file for cpack -G DEB.
 # The fuzz targets also want clang with its libFuzzer runtime; they are
 # optional: without them scripts/test.sh skips the fuzzing and says so.
 set -euo pipefail
 packages=(cmake g++ make libgtest-dev libbenchmark-dev
           python3 python3-numpy python3-xarray python3-matplotlib python3-netcdf4 python3-pytest
           python3-scipy python3-shapely python3-pyproj
-          parallel slurm-wlm munge)
+          parallel slurm-wlm munge
+          python3-venv python3-pip python3-setuptools python3-wheel dpkg-dev file)
 optional=(clang libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do

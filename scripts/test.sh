@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test, twice: in the Release build (the program's own
 # flags) and in a Debug build with AddressSanitizer and UndefinedBehaviorSanitizer.
-# The Python companion's tests run once, on the Release program.
+# The Python companion's tests run once, on the Release program, and so does
+# the test of installing (scripts/test-install.sh).
 # Then runs each reader's fuzz target for a short while (about a minute in all)
 # when clang with libFuzzer is available, and says so when it is not.
 set -euo pipefail
@@ -17,6 +18,9 @@ cmake --build build -j"$jobs"
 echo "== Python companion (reader, plots, export, sweeps, map data, calibration) on the Release program"
 # -rs prints the reason of every skipped test (a Slurm cluster that cannot start here).
 (cd python && MPLBACKEND=Agg /usr/bin/python3 -m pytest -q -rs)
+
+echo "== Installing: cmake --install, pip install ./python and cpack -G DEB, into temporary places"
+bash scripts/test-install.sh
 
 echo "== Debug build with AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DLOTREMA_SANITIZE=ON >/dev/null

@@ -21,6 +21,10 @@ PROGRAM = REPO / "build" / "lotrema"
 
 sys.path.insert(0, str(PYTHON_DIR))
 os.environ.setdefault("MPLBACKEND", "Agg")
+# The clone's tests try the clone's build, even where an installed lotrema is
+# on the PATH (which the commands would otherwise take first).
+if PROGRAM.is_file():
+    os.environ.setdefault("LOTREMA_PROGRAM", str(PROGRAM))
 
 
 def profile(values, header="values") -> str:

@@ -20,6 +20,7 @@ import time
 from dataclasses import dataclass
 from pathlib import Path
 
+from ..io.setup import NO_PROGRAM, find_program
 # --- the sweep machinery (the only imports of it in the calibration) -------
 from ..sweeps import cfgedit
 from ..sweeps.engines import (EngineError, FolderLock, default_program, run_local, run_parallel,
@@ -110,10 +111,9 @@ class Engine:
     keep_runs: bool = False
 
     def resolved_program(self) -> Path:
-        program = self.program or default_program()
+        program = find_program(self.program)
         if program is None:
-            raise EngineError("no lotrema program: build it (cmake --build build --target "
-                              "lotrema) or name it with program = ... in [engine]")
+            raise EngineError(NO_PROGRAM + ", or program = ... in [engine]")
         return Path(program).resolve()
 
 

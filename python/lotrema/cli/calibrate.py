@@ -38,8 +38,9 @@ def _parser(command: str | None) -> argparse.ArgumentParser:
                    help="output folder (default: beside the calibration file, named after it "
                         "without .toml)")
     p.add_argument("--program", metavar="PATH",
-                   help="the lotrema program (default: [engine] program, else build/lotrema "
-                        "of this checkout, else lotrema on the PATH)")
+                   help="the lotrema program (default: [engine] program, else "
+                        "$LOTREMA_PROGRAM, else lotrema on the PATH, else build/lotrema of "
+                        "the clone these commands run from)")
     p.add_argument("-q", "--quiet", action="store_true", help="no progress lines")
     return p
 
@@ -57,6 +58,7 @@ def main(argv=None) -> int:
     warnings.simplefilter("always", UserWarning)
     from ..calibrate.calibfile import read_calibration
     from ..calibrate import workflow
+    from ..io.setup import named_program
 
     try:
         if command == "status":
@@ -68,8 +70,10 @@ def main(argv=None) -> int:
         cal = read_calibration(args.calibration)
         path = Path(args.calibration)
         out = Path(args.output) if args.output else path.parent / path.stem
-        state = workflow.calibrate(cal, out, program=args.program,
-                                   log=None if args.quiet else sys.stderr)
+        # The checks of the base configuration use the same program as the runs.
+        with named_program(args.program or cal.program):
+            state = workflow.calibrate(cal, out, program=args.program,
+                                       log=None if args.quiet else sys.stderr)
         print(f"calibrated in {state['evaluations']} evaluations: "
               + ", ".join(f"{k} = {v:g}" for k, v in (state["best"] or {}).items()))
         print(out / "report.md")

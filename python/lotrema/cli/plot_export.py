@@ -29,6 +29,11 @@ def _common(parser: argparse.ArgumentParser) -> None:
     parser.add_argument("-o", "--output", metavar="PREFIX",
                         help="prefix of the files written (default: the result files' name "
                              "and an underscore, e.g. out/study_)")
+    parser.add_argument("--program", metavar="PATH",
+                        help="the lotrema program, for a run without its setup file, whose "
+                             "configuration the program checks (default: $LOTREMA_PROGRAM, "
+                             "else lotrema on the PATH, else build/lotrema of the clone these "
+                             "commands run from)")
     parser.add_argument("--version", action="version", version=f"%(prog)s {__version__}")
 
 
@@ -76,6 +81,13 @@ def plot_main(argv=None) -> int:
     parser.add_argument("--observations", metavar="CSV",
                         help="observed shorelines at the transects, drawn with --transects")
     args = parser.parse_args(argv)
+    from ..io.setup import named_program
+
+    with named_program(args.program):
+        return _plot(parser, args)
+
+
+def _plot(parser, args) -> int:
     _warnings_to_stderr(parser.prog)
     if args.transects:
         return _plot_transects(parser.prog, args)
@@ -181,6 +193,13 @@ def export_main(argv=None) -> int:
                              "of dates (start and end allowed), or a CSV file whose dates "
                              "are taken (default: records for transects, start,end for GeoJSON)")
     args = parser.parse_args(argv)
+    from ..io.setup import named_program
+
+    with named_program(args.program):
+        return _export(parser, args)
+
+
+def _export(parser, args) -> int:
     _warnings_to_stderr(parser.prog)
     formats = _split(args.format) if args.format else []
     bad = [f for f in formats if f not in ("netcdf", "csv")]

@@ -9,6 +9,8 @@ from pathlib import Path
 from .._version import __version__
 
 PROG = "lotrema-sweep"
+PROGRAM_HELP = ("the lotrema program (default: $LOTREMA_PROGRAM, else lotrema on the PATH, "
+                "else build/lotrema of the clone these commands run from)")
 
 
 def _numbers(text: str) -> list[int]:
@@ -54,6 +56,8 @@ def _parser() -> argparse.ArgumentParser:
     p.add_argument("--replace", action="store_true",
                    help="plan again over an existing sweep folder (removes its scenario "
                         "folders and their results)")
+    p.add_argument("--program", metavar="PATH",
+                   help="the lotrema program that checks the configurations; " + PROGRAM_HELP)
 
     r = sub.add_parser("run", help="run every scenario not done yet",
                        description="Runs every scenario that has not finished yet (never run, "
@@ -72,9 +76,7 @@ def _parser() -> argparse.ArgumentParser:
                    help="GNU parallel: run on these hosts (as parallel's --sshlogin; repeat "
                         "it for several; ':' is this machine). The sweep folder and the "
                         "program must be at the same path on every host")
-    r.add_argument("--program", metavar="PATH",
-                   help="the lotrema program (default: build/lotrema of this checkout, else "
-                        "lotrema on the PATH)")
+    r.add_argument("--program", metavar="PATH", help=PROGRAM_HELP)
     r.add_argument("--timeout", type=_positive, metavar="SECONDS",
                    help="GNU parallel: stop a run that takes longer (it counts as failed)")
     r.add_argument("--wait", nargs="?", const=0, type=int, metavar="SECONDS",
@@ -119,14 +121,17 @@ def main(argv=None) -> int:
 
 
 def _plan(args) -> int:
+    from ..io.setup import named_program
     from ..sweeps.plan import plan
+
     from ..sweeps.sweepfile import read_sweep
 
     sweep = read_sweep(args.sweep_file)
     path = Path(args.sweep_file)
     out = Path(args.output) if args.output else path.parent / path.stem
-    plan(sweep, out, copy=args.copy, replace=args.replace,
-         log=lambda m: print(m, file=sys.stderr))
+    with named_program(args.program):
+        plan(sweep, out, copy=args.copy, replace=args.replace,
+             log=lambda m: print(m, file=sys.stderr))
     print(out)
     return 0
 
@@ -134,11 +139,11 @@ def _plan(args) -> int:
 def _run(args) -> int:
     from ..sweeps import engines
 
-    program = Path(args.program) if args.program else engines.default_program()
+    from ..io.setup import NO_PROGRAM, find_program
+
+    program = find_program(args.program)
     if program is None:
-        raise engines.EngineError("no lotrema program: build it (bash scripts/test.sh or "
-                                  "cmake --build build --target lotrema) or name it with "
-                                  "--program")
+        raise engines.EngineError(NO_PROGRAM)
     if args.engine in ("parallel", "local"):
         if args.wait is not None:
             print(f"{PROG}: note: --wait is for Slurm; the {args.engine} engine always waits",

@@ -21,6 +21,7 @@ import os
 import shutil
 import subprocess
 import tempfile
+from contextlib import contextmanager
 from dataclasses import dataclass, field
 from pathlib import Path
 
@@ -341,17 +342,64 @@ def read_setup(path, run_dir=None, validate: bool = True) -> Setup:
     return Setup(data, path, Path(run_dir))
 
 
-def find_program() -> Path | None:
-    """The lotrema program: $LOTREMA_PROGRAM, the build of this checkout, else
-    ``lotrema`` on the PATH."""
-    named = os.environ.get("LOTREMA_PROGRAM")
+PROGRAM_VARIABLE = "LOTREMA_PROGRAM"
+HOW_TO_GET_PROGRAM = ("install it (cmake --install build, or the Debian package) so that "
+                      "lotrema is on the PATH, or name it with --program or LOTREMA_PROGRAM")
+NO_PROGRAM = "no lotrema program found: " + HOW_TO_GET_PROGRAM
+
+
+def clone_build() -> Path | None:
+    """``build/lotrema`` of the clone this package is imported from, or None
+    when the package is installed (site-packages is no clone)."""
+    here = Path(__file__).resolve()
+    if len(here.parents) < 4:
+        return None
+    root = here.parents[3]
+    if (root / "CMakeLists.txt").is_file() and (root / "python" / "pyproject.toml").is_file():
+        return root / "build" / "lotrema"
+    return None
+
+
+def find_program(program=None) -> Path | None:
+    """The lotrema program that the commands start, looked for in this order:
+    ``program`` (a command's ``--program``), ``$LOTREMA_PROGRAM``, ``lotrema``
+    on the PATH and, only when the package is imported from a clone, the
+    clone's ``build/lotrema``. None when there is none; callers then say
+    :data:`NO_PROGRAM`. A named program is returned as named, to be checked
+    (and refused with its name) where it is started."""
+    if program:
+        return Path(program)
+    named = os.environ.get(PROGRAM_VARIABLE)
     if named:
         return Path(named)
-    built = Path(__file__).resolve().parents[3] / "build" / "lotrema"
-    if built.is_file():
-        return built
     found = shutil.which("lotrema")
-    return Path(found) if found else None
+    if found:
+        return Path(found).resolve()
+    built = clone_build()
+    if built is not None and built.is_file() and os.access(built, os.X_OK):
+        return built
+    return None
+
+
+@contextmanager
+def named_program(program):
+    """For the length of a command, makes ``program`` (its ``--program``; None
+    changes nothing) the program of everything it does, the checks of
+    configurations included, and of the commands it starts: it is
+    ``$LOTREMA_PROGRAM`` until the command ends, then the variable is as it
+    was (a command may be called as a function, by a test or a notebook)."""
+    if not program:
+        yield
+        return
+    saved = os.environ.get(PROGRAM_VARIABLE)
+    os.environ[PROGRAM_VARIABLE] = str(Path(program).resolve())
+    try:
+        yield
+    finally:
+        if saved is None:
+            os.environ.pop(PROGRAM_VARIABLE, None)
+        else:
+            os.environ[PROGRAM_VARIABLE] = saved
 
 
 def check_configuration(config, run_dir=None, program=None) -> Setup:
@@ -362,10 +410,11 @@ def check_configuration(config, run_dir=None, program=None) -> Setup:
     input is refused."""
     config = Path(config)
     run_dir = Path(run_dir) if run_dir is not None else config.parent
-    program = Path(program) if program is not None else find_program()
-    if program is None or not program.is_file():
-        raise SetupError("no lotrema program to check the configuration with: build it "
-                         "(cmake --build build --target lotrema) or set LOTREMA_PROGRAM")
+    program = find_program(program)
+    if program is None:
+        raise SetupError(NO_PROGRAM)
+    if not program.is_file():
+        raise SetupError(f"{program}: no such program; {HOW_TO_GET_PROGRAM}")
     name = os.path.relpath(config.resolve(), run_dir.resolve())
     with tempfile.TemporaryDirectory(prefix="lotrema-check-") as tmp:
         target = Path(tmp) / "check.setup.json"

@@ -32,6 +32,7 @@ import sys
 import time
 from pathlib import Path
 
+from ..io.setup import HOW_TO_GET_PROGRAM, find_program
 from .plan import DONE, error_line, load_manifest, scenario_state
 
 RUNNER = "run-scenario.sh"
@@ -87,19 +88,15 @@ class EngineError(RuntimeError):
 
 
 def default_program() -> Path | None:
-    """The program built in this checkout, else ``lotrema`` on the PATH."""
-    built = Path(__file__).resolve().parents[3] / "build" / "lotrema"
-    if built.is_file():
-        return built
-    found = shutil.which("lotrema")
-    return Path(found) if found else None
+    """The program when none is named: ``$LOTREMA_PROGRAM``, ``lotrema`` on the
+    PATH, else the clone's build (see :func:`lotrema.io.setup.find_program`)."""
+    return find_program()
 
 
 def _checked_program(program: Path) -> Path:
     program = Path(program).resolve()
     if not program.is_file() or not os.access(program, os.X_OK):
-        raise EngineError(f"{program}: not an executable program; build it (cmake --build "
-                          "build --target lotrema) or name it with --program")
+        raise EngineError(f"{program}: not an executable program; {HOW_TO_GET_PROGRAM}")
     return program
 
 
