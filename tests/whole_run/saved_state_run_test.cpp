@@ -80,14 +80,15 @@ int record_count(const std::string& text) {
 // A 60-cell coast with a gentle bulge, one wave station, 3-hour steps.
 struct SplitCase {
   const char* label;
-  std::string extra;      // structures and terms
-  bool levels = false;    // a water level file (computed transmission)
-  bool sea_file = false;  // a sea-level file
+  std::string extra;         // structures and terms
+  bool levels = false;       // a water level file (computed transmission)
+  bool sea_file = false;     // a sea-level file
+  bool own_contour = false;  // IREG 0: the offshore contour follows the shoreline
 
   std::string config(const char* prt, int start, int end, const std::string& more) const {
     std::string c = std::string("LOTREMA:\nTITLE: split run\nPRFILE: ") + prt +
-                    "\nINIFILE: shore.dat\nREGFILE: contour.dat\nIREG: 3\n"
-                    "WAVEID: 30, 10.0, " +
+                    "\nINIFILE: shore.dat\n" +
+                    (own_contour ? "" : "REGFILE: contour.dat\nIREG: 3\n") + "WAVEID: 30, 10.0, " +
                     std::to_string(record_count(wave_series(19991201, 20000401))) +
                     ", waves.dat\nLOTUNITS: (m)\nWAVUNITS: (m)\nX0: 0.0\n"
                     "NX: 60\nDX: 50.0\nSIMDATS: " +
@@ -115,7 +116,7 @@ struct SplitCase {
 };
 
 const char* const kProfileTerms =
-    "CROSSSHORE: 1\nEQSLOPE: -0.02\nEQOFFSET: 0.6\nEQACCRETION: 0.05\nEQEROSION: 0.2\n"
+    "CROSSSHORE: 1\nEQSLOPE: -0.1\nEQOFFSET: 1.3\nEQACCRETION: 0.05\nEQEROSION: 0.2\n"
     "TREND: -0.4\n";
 
 std::vector<SplitCase> split_cases() {
@@ -145,11 +146,12 @@ std::vector<SplitCase> split_cases() {
   SplitCase breakwaters{
       "detached breakwaters, transmission and water levels",
       kProfileTerms + std::string("SEALEVELRATE: 0.02\n") +
-          "DBI1: 20\nDBY1: 135.0\nDBDEP1: 2.0\nDBI2: 25\nDBY2: 135.0\n"
+          "DBI1: 20\nDBY1: 115.5\nDBDEP1: 2.0\nDBI2: 25\nDBY2: 115.5\n"
           "DBDEP2: 2.0\nKTMETDB: 3\nHDB: 2.5\nBDB: 4.0\nSSDB: 0.5\nSHSDB: 0.5\nD50DB: 0.3\n"
-          "DBI1: 33\nDBY1: 140.0\nDBDEP1: 2.5\nDBI2: 38\nDBY2: 140.0\n"
+          "DBI1: 33\nDBY1: 122.0\nDBDEP1: 2.5\nDBI2: 38\nDBY2: 122.0\n"
           "DBDEP2: 2.5\nKTMETDB: 3\nHDB: 3.0\nBDB: 4.0\nSSDB: 0.5\nSHSDB: 0.5\nD50DB: 0.3\n"};
   breakwaters.levels = true;
+  breakwaters.own_contour = true;
   cases.push_back(breakwaters);
   return cases;
 }
