@@ -229,7 +229,9 @@ bool start_up(SimulationState& s, const std::string& config_file) {
   write_banner(s);
   write_title_and_units(s);
   write_input_echo(s);
+  // Warnings about the input that a reader could not yet place after the banner.
   if (s.sea_level_file) warn_sea_level_cover(s);
+  warn_idle_cross_shore_settings(s);
   warn_geographic_epsg(s);
   if (!s.check_only) open_result_files(s);
   // Structures, inlets, working shoreline.

@@ -123,25 +123,6 @@ void check_plausible_settings(SimulationState& s) {
   if (s.profile_width_given) check_bound(s, "PROFILEWIDTH", s.PROFILEWIDTH, kProfileWidth, lf, len);
 }
 
-// Settings that are read but do nothing: said, so that the user does not
-// believe a term is acting.
-void warn_idle_settings(SimulationState& s) {
-  if (s.CROSSSHORE == 1) {
-    // Without a rate coefficient S never moves; EQCELLS lines may give them.
-    bool any_rate = s.EQACCRETION > 0.0f || s.EQEROSION > 0.0f;
-    for (int k = 1; k <= s.NEQR; ++k)
-      any_rate = any_rate || s.EQR_ACCRETION(k) > 0.0f || s.EQR_EROSION(k) > 0.0f;
-    if (!any_rate)
-      console_line(s,
-                   "WARNING: CROSSSHORE is 1 but EQACCRETION and EQEROSION are 0 (or not given):"
-                   " the cross-shore response moves nothing");
-  } else if (s.NEQR > 0) {
-    console_line(s,
-                 "WARNING: EQCELLS lines are given but CROSSSHORE is not 1:"
-                 " the cross-shore response is off and they are ignored");
-  }
-}
-
 int day_number(int date) {
   const DateParts d = split_date(date);
   static const int before[13] = {0, 0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
@@ -184,7 +165,6 @@ void check_cross_shore_settings(SimulationState& s) {
     refuse(s, "PROFILEWIDTH, the width of the active profile, must be > 0: it is " +
                   number_text(s.PROFILEWIDTH) + ".");
   check_plausible_settings(s);
-  warn_idle_settings(s);
 
   s.EQINITIAL *= lf;
   s.SEALEVELRATE *= lf;
@@ -304,6 +284,27 @@ void read_sea_level_file(SimulationState& s) {
   // Said after the banner (warn_sea_level_cover), where the print file's
   // warnings belong.
   s.sl_partial_cover = s.sl_day[1] > 0.0 || s.sl_day.back() < run_days;
+}
+
+void warn_idle_cross_shore_settings(SimulationState& s) {
+  auto warn = [&](const char* first, const char* second) {
+    for (const char* line : {first, second}) {
+      console_line(s, line);
+      print_line(s, line);
+    }
+  };
+  if (s.CROSSSHORE == 1) {
+    // Without a rate coefficient S never moves; EQCELLS lines may give them.
+    bool any_rate = s.EQACCRETION > 0.0f || s.EQEROSION > 0.0f;
+    for (int k = 1; k <= s.NEQR; ++k)
+      any_rate = any_rate || s.EQR_ACCRETION(k) > 0.0f || s.EQR_EROSION(k) > 0.0f;
+    if (!any_rate)
+      warn("WARNING: CROSSSHORE is 1 but no rate coefficient is given (EQACCRETION and",
+           "  EQEROSION are 0 or absent): the cross-shore response moves nothing");
+  } else if (s.NEQR > 0) {
+    warn("WARNING: EQCELLS lines are given but CROSSSHORE is not 1: the cross-shore",
+         "  response is off and the EQCELLS lines are ignored");
+  }
 }
 
 void warn_sea_level_cover(SimulationState& s) {

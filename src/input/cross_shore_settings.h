@@ -24,6 +24,11 @@ void check_cross_shore_settings(SimulationState& s);
 // last record outside them) for warn_sea_level_cover.
 void read_sea_level_file(SimulationState& s);
 
+// After the banner, on the console and in the print file: settings that are
+// read but move nothing (CROSSSHORE 1 without any rate coefficient, EQCELLS
+// lines without CROSSSHORE 1).
+void warn_idle_cross_shore_settings(SimulationState& s);
+
 // After the banner: the warning, on the console and in the print file, that
 // the sea-level records do not cover the whole run.
 void warn_sea_level_cover(SimulationState& s);

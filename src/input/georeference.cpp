@@ -48,7 +48,6 @@ void check_georeference(SimulationState& s) {
     input_error(s, {"EPSG " + std::to_string(s.EPSG) +
                         " is not a code of the EPSG registry: its codes run up to 32767.",
                     "Please correct your .cfg file."});
-  if (geographic_epsg(s.EPSG)) console_line(s, "WARNING: " + geographic_epsg_text(s.EPSG));
 }
 
 bool geographic_epsg(int code) {
@@ -63,15 +62,16 @@ bool geographic_epsg(int code) {
   return false;
 }
 
-std::string geographic_epsg_text(int code) {
-  return "EPSG " + std::to_string(code) +
-         " is a geographic system (degrees of latitude and longitude), not a projected one in "
-         "metres: ORIGINX and ORIGINY and the map placement of the grid will be wrong";
-}
-
 void warn_geographic_epsg(SimulationState& s) {
   if (!georeferenced(s) || !geographic_epsg(s.EPSG)) return;
-  print_line(s, " WARNING: " + geographic_epsg_text(s.EPSG));
+  const std::string first = "WARNING: EPSG " + std::to_string(s.EPSG) +
+                            " is a geographic system (degrees), not a projected one";
+  const char* second =
+      "  in metres: the map placement of the grid (ORIGINX, ORIGINY) will be wrong";
+  for (const std::string& line : {first, std::string(second)}) {
+    console_line(s, line);
+    print_line(s, line);
+  }
 }
 
 }  // namespace lotrema

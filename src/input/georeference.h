@@ -5,8 +5,6 @@
 // computation uses them.
 #pragma once
 
-#include <string>
-
 #include "core/state.h"
 
 namespace lotrema {
@@ -18,16 +16,15 @@ inline constexpr int kLargestEpsgCode = 32767;
 
 // All three keywords or none; the coordinates finite and within
 // +-kLargestMapCoordinate, EPSG a code from 1 to kLargestEpsgCode. A failed
-// check writes its lines to the console and stops the run. A common
-// geographic code (4326 and the like) is warned about on the console.
+// check writes its lines to the console and stops the run.
 void check_georeference(SimulationState& s);
 
 // True for the common geographic (degree) systems, which are not a projected
 // system in metres: the program has no table of every code, only these.
 bool geographic_epsg(int code);
-std::string geographic_epsg_text(int code);
 
-// After the banner: the geographic-code warning in the print file.
+// After the banner, on the console and in the print file: the warning for a
+// common geographic code (4326 and the like).
 void warn_geographic_epsg(SimulationState& s);
 
 // True when the configuration places the grid on a map.
