@@ -17,7 +17,9 @@ and looks for the faults that must never happen:
 
   - a sanitizer report, a crash or an exit status other than 0, 1 or 2;
   - exit 0 while a result file (or the print file) holds a NaN, an infinity
-    or a field of asterisks, and the console does not warn about it.
+    or a field of asterisks, and the console does not warn about it;
+  - exit 0 with a shoreline kilometres from where it started (every cell
+    starts at 100 m), such as one held on the "no seawall" line.
 
 Usage: bench/mutation_run.py [--program PATH] [--work DIR] [--keep]
 The program defaults to build-asan/lotrema (build it with
@@ -145,6 +147,18 @@ def waves():
     return "\n".join(lines) + "\n"
 
 
+def far_shoreline(text):
+    """True when a position of the .slo file lies more than 5 km from 100 m."""
+    for line in text.splitlines()[1:]:
+        for field in line.split()[1:]:
+            try:
+                if abs(float(field) - 100.0) > 5000.0:
+                    return True
+            except ValueError:
+                pass
+    return False
+
+
 def with_value(config, keyword, value):
     """The configuration with the keyword's line set to value (added when absent)."""
     out, done = [], False
@@ -226,6 +240,10 @@ def run_case(program, folder, name, config, sea, command):
                            for l in lines)
             if overflow and not warned_fields:
                 faults.append(f"exit 0 with asterisks in {result} and no warning")
+            # Every cell starts at 100 m: a shoreline kilometres away (resting
+            # on the -9999 line of "no seawall", say) is no result.
+            if result == "run.slo" and far_shoreline(text):
+                faults.append("exit 0 with a shoreline more than 5 km from its start in run.slo")
     if faults:
         return "fault", faults
     if p.returncode == 2:
