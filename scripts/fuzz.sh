@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets of the readers (configuration, grid and shoreline
-# files, wave files, water level files, state files) with clang's libFuzzer and the address
-# and undefined-behaviour sanitizers, and runs each on a corpus seeded from
-# the examples.
+# files, wave files, water level files, sea-level files, state files) with clang's
+# libFuzzer and the address and undefined-behaviour sanitizers, and runs each
+# on a corpus seeded from the examples.
 #
 # Usage: scripts/fuzz.sh [SECONDS-PER-TARGET] [TARGET...]
 #   SECONDS-PER-TARGET  default 15; 0 leaves the length to FUZZ_OPTIONS
-#   TARGET              config, grid, wave, water_level, state (default: all five)
+#   TARGET              config, grid, wave, water_level, sea_level, state (default: all six)
 # Further libFuzzer options go in FUZZ_OPTIONS, e.g. FUZZ_OPTIONS=-runs=10000000.
 # A crashing input is kept in build-fuzz/artifacts/ and the script fails.
 set -euo pipefail
@@ -14,7 +14,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-15}
 if (($# > 0)); then shift; fi
 targets=("$@")
-if ((${#targets[@]} == 0)); then targets=(config grid wave water_level state); fi
+if ((${#targets[@]} == 0)); then targets=(config grid wave water_level sea_level state); fi
 
 # libFuzzer comes with clang (Debian: clang and libclang-rt-dev).
 probe_dir=$(mktemp -d)

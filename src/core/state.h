@@ -446,10 +446,15 @@ struct SimulationData {
   bool sea_level_rate = false;  // SEALEVELRATE given
   std::string SEALEVELFILE;
   std::ifstream sl_stream;
-  float SEALEVELRATE = 0.0f;     // length unit per year, then m per year
-  float BRUUNSLOPE = 0.0f;       // tan(beta) of the active profile, 0 when derived
-  float PROFILEWIDTH = 0.0f;     // active profile width, length unit then m; 0 when derived
-  double bruun_slope = 0.0;      // tan(beta) in use
+  float SEALEVELRATE = 0.0f;         // length unit per year, then m per year
+  float BRUUNSLOPE = 0.0f;           // tan(beta) of the active profile, 0 when derived
+  float PROFILEWIDTH = 0.0f;         // active profile width, length unit then m; 0 when derived
+  bool bruun_slope_given = false;    // a BRUUNSLOPE line was read (0 is refused, not "absent")
+  bool profile_width_given = false;  // a PROFILEWIDTH line was read
+  // The sea-level file does not cover the whole run: said after the banner.
+  bool sl_partial_cover = false;
+  int sl_first_date = 0, sl_last_date = 0;  // dates of the first and last sea-level record
+  double bruun_slope = 0.0;                 // tan(beta) in use
   std::vector<double> sl_day;    // record times, days after the start (allocated at start-up)
   std::vector<double> sl_level;  // record levels, m
   int sl_segment = 1;            // records sl_segment and sl_segment+1 enclose the time
@@ -459,8 +464,12 @@ struct SimulationData {
   int NTRR = 0;                  // TRENDCELLS lines
   OneBased<int, kMaxCellRanges> TRR_FIRST, TRR_LAST;
   OneBased<float, kMaxCellRanges> TRR_RATE;
-  CellArray<double> XTRSTEP;      // trend per time step of each cell, m
-  CellArray<double> XSLR, XTRD;   // shoreline moved so far by the sea level and by the trend, m
+  CellArray<double> XTRSTEP;     // trend per time step of each cell, m
+  CellArray<double> XSLR, XTRD;  // shoreline moved so far by the sea level and by the trend, m
+  // The limits the cross-shore, sea-level and trend terms respect: the seawall
+  // line where a seawall stands, the breakwater line where one lies, and no
+  // limit elsewhere (the "none" values of YSW and YBW are not walls).
+  CellArray<int> XSWCELL;         // 1 where a seawall stands
   bool profile_terms_on = false;  // any of the three: the .xsh file is written
   std::ofstream xsh_file;
 

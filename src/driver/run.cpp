@@ -9,6 +9,7 @@
 #include "core/messages.h"
 #include "core/version.h"
 #include "input/cross_shore_settings.h"
+#include "input/georeference.h"
 #include "input/grid_reader.h"
 #include "input/input_checks.h"
 #include "input/setting_checks.h"
@@ -84,28 +85,63 @@ struct CommandLine {
   enum class Mode { Run, Check, Version, Help, Refused } mode = Mode::Refused;
   std::string file;
   std::string setup;
+  std::string wrong;  // what is wrong with a refused command line (empty: no argument at all)
 };
+
+bool is_option(std::string_view a) {
+  return a.size() > 1 && a[0] == '-';
+}
+
+CommandLine refused(std::string wrong) {
+  CommandLine c;
+  c.wrong = std::move(wrong);
+  return c;
+}
 
 CommandLine parse_command_line(int argc, const char* const* argv) {
   CommandLine c;
   std::vector<std::string_view> args(argv + 1, argv + argc);
-  if (args.size() == 1 && args[0] == "--version")
+  if (args.empty()) return c;
+  if (args.size() == 1 && args[0] == "--version") {
     c.mode = CommandLine::Mode::Version;
-  else if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h"))
-    c.mode = CommandLine::Mode::Help;
-  else if (args.size() == 1) {
-    c.mode = CommandLine::Mode::Run;
-    c.file = args[0];
-  } else if ((args.size() == 2 || args.size() == 4) && args[0] == "--check") {
-    c.mode = CommandLine::Mode::Check;
-    c.file = args[1];
-    if (args.size() == 4) {
-      if (args[2] == "--setup")
-        c.setup = args[3];
-      else
-        c.mode = CommandLine::Mode::Refused;
-    }
+    return c;
   }
+  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+    c.mode = CommandLine::Mode::Help;
+    return c;
+  }
+  if (args[0] == "--check") {
+    if (args.size() == 1 || is_option(args[1]))
+      return refused("--check needs the configuration file right after it");
+    c.file = args[1];
+    if (args.size() > 2) {
+      if (args[2] != "--setup")
+        return refused(is_option(args[2])
+                           ? std::string(args[2]) + " is not an option after --check FILE"
+                           : "one configuration file only: " + std::string(args[2]) + " follows " +
+                                 c.file);
+      if (args.size() == 3 || is_option(args[3]))
+        return refused("--setup needs the name of the setup file right after it");
+      if (args.size() > 4) return refused(std::string(args[4]) + " follows the setup file name");
+      c.setup = args[3];
+    }
+    c.mode = CommandLine::Mode::Check;
+    return c;
+  }
+  // Everything else: one configuration file and nothing more.
+  for (std::size_t k = 0; k < args.size(); ++k) {
+    const std::string_view a = args[k];
+    if (a == "--check") return refused("--check must come before the configuration file");
+    if (a == "--setup") return refused("--setup goes only after --check CONFIGURATION-FILE");
+    if (a == "--version" || a == "--help" || a == "-h")
+      return refused(std::string(a) + " stands alone on the command line");
+    if (is_option(a)) return refused(std::string(a) + " is not an option");
+  }
+  if (args.size() > 1)
+    return refused("one configuration file only: " + std::string(args[1]) + " follows " +
+                   std::string(args[0]));
+  c.mode = CommandLine::Mode::Run;
+  c.file = args[0];
   return c;
 }
 
@@ -118,10 +154,10 @@ int run_or_check(SimulationState& s, const std::string& name) {
       write_setup_file(s, "the input was refused: see the console");
       return kExitFailure;
     }
-    if (s.ERRFLAG != 0)
-      write_setup_file(s, "the run stopped during start-up: see the print file");
-    else
-      write_setup_file(s);
+    const bool written =
+        s.ERRFLAG != 0 ? write_setup_file(s, "the run stopped during start-up: see the print file")
+                       : write_setup_file(s);
+    if (!written) fatal("The setup file given with --setup was refused: see the line above");
   } catch (const FatalError& e) {
     try {
       write_setup_file(s, fatal_text(e));
@@ -154,6 +190,11 @@ int run_program(SimulationState& s, int argc, const char* const* argv) {
   console_line(s, "Lotrema Model Execution");
   if (command.mode == CommandLine::Mode::Refused) {
     console_line(s, "Please include a valid Lotrema configuration ", "file on the command line.");
+    // With arguments that are wrong, what is wrong and how it should read.
+    if (!command.wrong.empty()) {
+      console_line(s, "The command line is refused: ", command.wrong, ".");
+      *s.console << '\n' << kUsage;
+    }
     return kExitUsage;
   }
   // At most 256 characters of the argument are taken as the file name.
@@ -191,6 +232,10 @@ bool start_up(SimulationState& s, const std::string& config_file) {
   write_banner(s);
   write_title_and_units(s);
   write_input_echo(s);
+  // Warnings about the input that a reader could not yet place after the banner.
+  if (s.sea_level_file) warn_sea_level_cover(s);
+  warn_idle_cross_shore_settings(s);
+  warn_geographic_epsg(s);
   write_series_starts(s);
   if (!s.check_only) open_result_files(s);
   // Structures, inlets, working shoreline.
@@ -266,7 +311,7 @@ void time_step(SimulationState& s) {
       transport_step(s);
       // The cross-shore response acts on the shoreline the longshore update left.
       if (s.CROSSSHORE != 0) equilibrium_step(s);
-      if (stop_if_diverged(s)) return;
+      if (s.profile_terms_on ? stop_if_implausible(s) : stop_if_diverged(s)) return;
       accumulate_transport(s);
       write_inlet_records(s);
     }
@@ -280,7 +325,7 @@ void time_step(SimulationState& s) {
   // Sea-level rise and the trend move the shoreline on every step, calm or not.
   if (s.sea_level_file || s.sea_level_rate || s.trend_on) {
     shift_step(s);
-    if (stop_if_diverged(s)) return;
+    if (stop_if_implausible(s)) return;
   }
   if (s.IT % s.NSAVE == 0) write_state_records(s);
 }

@@ -38,7 +38,9 @@
 #include "input/config_reader.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -171,6 +173,7 @@ class ConfigReader {
   void keep_keyword_values() const;
   void process_line(std::string raw);
   void warn_unknown_word(std::string_view before_colon) const;
+  [[noreturn]] void print_file_refused(int reason) const;
   bool end_of_file_checks();
 
   // ---- Where the current keyword stores its value ----
@@ -410,6 +413,7 @@ void ConfigReader::set_defaults() {
   s.sea_level_file = s.sea_level_rate = false;
   s.SEALEVELFILE.clear();
   s.SEALEVELRATE = s.BRUUNSLOPE = s.PROFILEWIDTH = 0.0f;
+  s.bruun_slope_given = s.profile_width_given = false;
   s.trend_on = false;
   s.TREND = 0.0f;
   s.NTRR = 0;
@@ -539,6 +543,15 @@ void ConfigReader::water_level_file() {
   if (!s.wl_stream.is_open()) fatal("Cannot not open water level file");
 }
 
+// The print file cannot be opened: the message of old, after a line that
+// names the file and the reason the system gave.
+void ConfigReader::print_file_refused(int reason) const {
+  std::string name = s.PRFILE;
+  name.erase(name.find_last_not_of(' ') + 1);
+  console_line(s, name + ": " + std::strerror(reason != 0 ? reason : EACCES));
+  fatal("Cannot not open prtfil file");
+}
+
 void ConfigReader::print_file() {
   s.PRFILE = file_name_field(value_);
   if (s.print_file.is_open()) s.print_file.close();
@@ -549,18 +562,24 @@ void ConfigReader::print_file() {
     namespace fs = std::filesystem;
     std::error_code ec;
     bool can_write = false;
+    int reason = 0;
     if (fs::exists(s.PRFILE, ec)) {
+      errno = 0;
       s.print_file.open(s.PRFILE, std::ios::app);  // appends nothing
+      reason = errno;
       can_write = s.print_file.is_open() && !fs::is_directory(s.PRFILE, ec);
+      if (fs::is_directory(s.PRFILE, ec)) reason = EISDIR;
       s.print_file.close();
     } else {
       const fs::path folder = fs::path(s.PRFILE).parent_path();
       can_write = folder.empty() || fs::is_directory(folder, ec);
+      reason = fs::exists(folder, ec) ? ENOTDIR : ENOENT;
     }
-    if (!can_write) fatal("Cannot not open prtfil file");
+    if (!can_write) print_file_refused(reason);
   } else {
+    errno = 0;
     s.print_file.open(s.PRFILE);
-    if (!s.print_file.is_open()) fatal("Cannot not open prtfil file");
+    if (!s.print_file.is_open()) print_file_refused(errno);
     s.prt = &s.print_file;
   }
   // Result files are named from the print file: its name up to and including
@@ -941,8 +960,14 @@ const R::Keyword R::kKeywords[] = {
      [](R& r) {
        if (r.free_values(r.s.SEALEVELRATE)) r.s.sea_level_rate = true;
      }},
-    {"BRUUNSLOPE", [](R& r) { r.free_values(r.s.BRUUNSLOPE); }},
-    {"PROFILEWIDTH", [](R& r) { r.free_values(r.s.PROFILEWIDTH); }},
+    {"BRUUNSLOPE",
+     [](R& r) {
+       if (r.free_values(r.s.BRUUNSLOPE)) r.s.bruun_slope_given = true;
+     }},
+    {"PROFILEWIDTH",
+     [](R& r) {
+       if (r.free_values(r.s.PROFILEWIDTH)) r.s.profile_width_given = true;
+     }},
     {"TREND",
      [](R& r) {
        if (r.free_values(r.s.TREND)) r.s.trend_on = true;
@@ -1018,8 +1043,30 @@ void ConfigReader::warn_unknown_word(std::string_view before_colon) const {
   auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
   auto digit = [](char c) { return c >= '0' && c <= '9'; };
   if (!letter(word.front())) return;
-  for (char c : word)
+  // A keyword written with hyphens (CROSS-SHORE for CROSSSHORE): the word
+  // without them names a keyword, so the line was meant as one.
+  std::string joined;
+  bool hyphen = false;
+  for (char c : word) {
+    if (c == '-') {
+      hyphen = true;
+      continue;
+    }
     if (!letter(c) && !digit(c) && c != '_') return;
+    joined.push_back(c);
+  }
+  if (hyphen) {
+    const std::string key = upper_case_letters(joined);
+    for (const Keyword& k : kKeywords) {
+      if (k.name == key) {
+        console_line(s, "WARNING: " + std::string(word) + " on line " +
+                            std::to_string(line_number_) + " is not a keyword, ignored (" + key +
+                            " is written without hyphens)");
+        return;
+      }
+    }
+    return;
+  }
   console_line(s, "WARNING: " + std::string(word) + " on line " + std::to_string(line_number_) +
                       " is not a keyword, ignored");
 }

@@ -54,6 +54,75 @@ void check_range(SimulationState& s, const char* keyword, int line, int first, i
                   std::to_string(s.N) + ", the first not after the last.");
 }
 
+// ---- Plausible ranges of the cross-shore, sea-level and trend settings -----
+// Values far beyond anything a beach shows are typing or unit mistakes; left
+// in, they push the shoreline kilometres away and fill the result files with
+// meaningless positions. The bounds are in metres (m2 for the energy) and are
+// generous; the reasons are given in the user's documentation of the checks.
+struct Bound {
+  double lo, hi;
+};
+// b, the energy H2 the mean shoreline stands in equilibrium with: a mean wave
+// of 10 m (100 m2) occurs on no coast.
+constexpr Bound kEquilibriumOffset{-100.0, 100.0};
+// S at the start: storms and seasons move a shoreline by tens of metres.
+constexpr Bound kStartingS{-500.0, 500.0};
+// A residual trend, m per year: the fastest chronic retreat of a coast (a delta
+// cut from its sediment) is some tens of metres a year.
+constexpr Bound kTrendRate{-100.0, 100.0};
+// A rate of sea-level rise, m per year: subsiding delta cities see 0.1 to
+// 0.25 m/yr relative rise; projections of the sea itself stay below 0.03.
+constexpr Bound kSeaLevelRate{-1.0, 1.0};
+// tan(beta) of the active profile: between 1:1000 and 1:1.
+constexpr Bound kBruunSlope{0.001, 1.0};
+// The width of the active profile: from a steep gravel beach (tens of metres)
+// to the widest dissipative shelves (a few kilometres).
+constexpr Bound kProfileWidth{10.0, 20000.0};
+// The largest sea level of a record, as in the water level file: the largest
+// tidal ranges with the highest storm surges stay within it.
+constexpr double kLargestSeaLevel = 25.0;
+
+bool feet_run(const SimulationState& s) {
+  return s.length_factor != 1.0f;
+}
+
+// "TREND is 1000 m: it must lie in -100..100 m." The value and the bound in the
+// unit of the file (unit 1 when the value has none of the run's units).
+void check_bound(SimulationState& s, const std::string& what, double shown, Bound b, double unit,
+                 const std::string& unit_text) {
+  const double v = shown * unit;
+  if (v >= b.lo && v <= b.hi) return;
+  const std::string u = unit_text.empty() ? "" : " " + unit_text;
+  refuse(s, what + " is " + number_text(shown) + u + ": it must lie in " +
+                number_text(b.lo / unit) + ".." + number_text(b.hi / unit) + u + ".");
+}
+
+void check_plausible_settings(SimulationState& s) {
+  const double lf = s.length_factor;
+  const std::string len = feet_run(s) ? "ft" : "m";
+  const std::string per_year = len + " per year";
+  // Only values that act are checked: the whole-grid equilibrium values when
+  // the response is on, the trend when it is.
+  if (s.CROSSSHORE == 1) {
+    check_bound(s, "EQOFFSET", s.EQOFFSET, kEquilibriumOffset, 1.0, "m2");
+    check_bound(s, "EQINITIAL", s.EQINITIAL, kStartingS, lf, len);
+    for (int k = 1; k <= s.NEQR; ++k) {
+      const std::string line = "The offset b of EQCELLS line " + std::to_string(k);
+      check_bound(s, line, s.EQR_OFFSET(k), kEquilibriumOffset, 1.0, "m2");
+      if (s.EQR_HAS_INITIAL(k) != 0)
+        check_bound(s, "The starting S of EQCELLS line " + std::to_string(k), s.EQR_INITIAL(k),
+                    kStartingS, lf, len);
+    }
+  }
+  check_bound(s, "TREND", s.TREND, kTrendRate, lf, per_year);
+  for (int k = 1; k <= s.NTRR; ++k)
+    check_bound(s, "The rate of TRENDCELLS line " + std::to_string(k), s.TRR_RATE(k), kTrendRate,
+                lf, per_year);
+  check_bound(s, "SEALEVELRATE", s.SEALEVELRATE, kSeaLevelRate, lf, per_year);
+  if (s.bruun_slope_given) check_bound(s, "BRUUNSLOPE", s.BRUUNSLOPE, kBruunSlope, 1.0, "");
+  if (s.profile_width_given) check_bound(s, "PROFILEWIDTH", s.PROFILEWIDTH, kProfileWidth, lf, len);
+}
+
 int day_number(int date) {
   const DateParts d = split_date(date);
   static const int before[13] = {0, 0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
@@ -87,14 +156,16 @@ void check_cross_shore_settings(SimulationState& s) {
                   std::to_string(s.CROSSSHORE) + ".");
   if (s.sea_level_file && s.sea_level_rate)
     refuse(s, "Give either SEALEVELFILE or SEALEVELRATE, not both.");
-  if (s.BRUUNSLOPE != 0.0f && s.PROFILEWIDTH != 0.0f)
+  if (s.bruun_slope_given && s.profile_width_given)
     refuse(s, "Give either BRUUNSLOPE or PROFILEWIDTH, not both.");
-  if (s.BRUUNSLOPE != 0.0f && !(s.BRUUNSLOPE > 0.0f && std::isfinite(s.BRUUNSLOPE)))
+  // A line given with 0 is refused: 0 is no slope and no width, not "derive it".
+  if (s.bruun_slope_given && !(s.BRUUNSLOPE > 0.0f && std::isfinite(s.BRUUNSLOPE)))
     refuse(s, "BRUUNSLOPE, the slope of the active profile, must be > 0: it is " +
                   number_text(s.BRUUNSLOPE) + ".");
-  if (s.PROFILEWIDTH != 0.0f && !(s.PROFILEWIDTH > 0.0f))
+  if (s.profile_width_given && !(s.PROFILEWIDTH > 0.0f))
     refuse(s, "PROFILEWIDTH, the width of the active profile, must be > 0: it is " +
                   number_text(s.PROFILEWIDTH) + ".");
+  check_plausible_settings(s);
 
   s.EQINITIAL *= lf;
   s.SEALEVELRATE *= lf;
@@ -179,11 +250,23 @@ void read_sea_level_file(SimulationState& s) {
     if (!f.next_value(date)) continue;  // a blank line
     float level = 0.0f;
     f.require_value(level, "the sea level");
+    // A third value is a time column or a decimal comma (2,75): either way the
+    // level taken would be the wrong one.
+    double extra = 0.0;
+    if (f.next_value(extra))
+      f.read_error("a record holds a date and a level only: a third value " + number_text(extra) +
+                   " follows (a time column, or a decimal comma?)");
     if (!valid_date(date))
       f.read_error("the date " + std::to_string(date) + " is not a YYYYMMDD date");
     if (s.sl_day.size() > 1 && date <= last_date)
       f.read_error("the date " + std::to_string(date) + " does not follow the date before it");
     if (!std::isfinite(level * s.length_factor)) f.read_error("the sea level is not finite");
+    if (!(std::fabs(static_cast<double>(level) * s.length_factor) <= kLargestSeaLevel)) {
+      const bool feet = feet_run(s);
+      f.read_error("the sea level " + number_text(level) + " is beyond +-" +
+                   (feet ? "82 ft" : "25 m") + ", the largest level a coast meets");
+    }
+    if (s.sl_day.size() == 1) s.sl_first_date = date;
     last_date = date;
     s.sl_day.push_back(days_after_start(s, date));
     s.sl_date.push_back(date);
@@ -192,12 +275,56 @@ void read_sea_level_file(SimulationState& s) {
   if (s.sl_day.size() < 3)
     data_file_fatal(s, "Sea level file " + std::string(name) +
                            ": at least two records (date, level) are needed");
+  s.sl_last_date = last_date;
   const double start = days_after_start(s, s.SIMDATS);  // 0 unless the run continues another
   const double run_days = static_cast<double>(s.NTS) * s.DT / 24.0;
-  if (s.sl_day[1] > start || s.sl_day.back() < start + run_days) {
-    print_line(s, " WARNING. THE SEA LEVEL FILE DOES NOT COVER THE WHOLE RUN:");
-    print_line(s, " THE LEVEL IS HELD AT ITS FIRST OR LAST RECORD OUTSIDE THE FILE.");
+  // Records that all lie before the start or after the end hold the level
+  // still over the whole run: no sea-level term at all, which is not what a
+  // file was given for.
+  if (s.sl_day.back() <= start || s.sl_day[1] >= start + run_days)
+    data_file_fatal(s, "Sea level file " + std::string(name) + ": its records (" +
+                           std::to_string(s.sl_first_date) + " to " + std::to_string(last_date) +
+                           ") lie wholly outside the run, so the level would never change");
+  // Said after the banner (warn_sea_level_cover), where the print file's
+  // warnings belong.
+  s.sl_partial_cover = s.sl_day[1] > start || s.sl_day.back() < start + run_days;
+}
+
+void warn_idle_cross_shore_settings(SimulationState& s) {
+  auto warn = [&](const char* first, const char* second) {
+    for (const char* line : {first, second}) {
+      console_line(s, line);
+      print_line(s, line);
+    }
+  };
+  if (s.CROSSSHORE == 1) {
+    // Without a rate coefficient S never moves; EQCELLS lines may give them.
+    bool any_rate = s.EQACCRETION > 0.0f || s.EQEROSION > 0.0f;
+    for (int k = 1; k <= s.NEQR; ++k)
+      any_rate = any_rate || s.EQR_ACCRETION(k) > 0.0f || s.EQR_EROSION(k) > 0.0f;
+    if (!any_rate)
+      warn("WARNING: CROSSSHORE is 1 but no rate coefficient is given (EQACCRETION and",
+           "  EQEROSION are 0 or absent): the cross-shore response moves nothing");
+  } else if (s.NEQR > 0) {
+    warn("WARNING: EQCELLS lines are given but CROSSSHORE is not 1: the cross-shore",
+         "  response is off and the EQCELLS lines are ignored");
   }
+}
+
+void warn_sea_level_cover(SimulationState& s) {
+  if (!s.sl_partial_cover) return;
+  const std::string_view name = trimmed_name(s.SEALEVELFILE);
+  std::string span = " ";
+  span.append(name);
+  span.append(": RECORDS FROM ").append(std::to_string(s.sl_first_date));
+  span.append(" TO ").append(std::to_string(s.sl_last_date)).append(".");
+  for (const char* line : {" WARNING. THE SEA LEVEL FILE DOES NOT COVER THE WHOLE RUN:",
+                           " THE LEVEL IS HELD AT ITS FIRST OR LAST RECORD OUTSIDE THE FILE."}) {
+    console_line(s, line);
+    print_line(s, line);
+  }
+  console_line(s, span);
+  print_line(s, span);
 }
 
 }  // namespace lotrema

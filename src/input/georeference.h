@@ -9,9 +9,23 @@
 
 namespace lotrema {
 
-// All three keywords or none; the coordinates finite, EPSG a positive code.
-// A failed check writes its lines to the console and stops the run.
+// The bounds of the map placement: coordinates in metres, and the codes of
+// the EPSG registry.
+inline constexpr double kLargestMapCoordinate = 1.0e8;
+inline constexpr int kLargestEpsgCode = 32767;
+
+// All three keywords or none; the coordinates finite and within
+// +-kLargestMapCoordinate, EPSG a code from 1 to kLargestEpsgCode. A failed
+// check writes its lines to the console and stops the run.
 void check_georeference(SimulationState& s);
+
+// True for the common geographic (degree) systems, which are not a projected
+// system in metres: the program has no table of every code, only these.
+bool geographic_epsg(int code);
+
+// After the banner, on the console and in the print file: the warning for a
+// common geographic code (4326 and the like).
+void warn_geographic_epsg(SimulationState& s);
 
 // True when the configuration places the grid on a map.
 inline bool georeferenced(const SimulationState& s) {

@@ -259,7 +259,9 @@ void write_cross_shore_echo(SimulationState& s) {
   }
   if (s.sea_level_file || s.sea_level_rate) {
     if (s.sea_level_file) {
-      print_line(s, " SEA-LEVEL RISE (BRUUN RULE): ON.  SEA LEVEL FROM FILE", s.SEALEVELFILE);
+      std::string name = s.SEALEVELFILE;
+      name.erase(name.find_last_not_of(' ') + 1);
+      print_line(s, " SEA-LEVEL RISE (BRUUN RULE): ON.  SEA LEVEL FROM FILE " + name);
     } else {
       print_line(s, " SEA-LEVEL RISE (BRUUN RULE): ON.  RATE", s.SEALEVELRATE / lf, unit,
                  "PER YEAR");

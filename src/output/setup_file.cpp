@@ -1,8 +1,11 @@
 #include "output/setup_file.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <numbers>
 #include <vector>
@@ -30,6 +33,12 @@ std::string iso_date(int date) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", date / 10000, date / 100 % 100, date % 100);
   return buf;
+}
+
+// A date YYYYMMDD with a year, a month and a day that can be shown as one.
+bool calendar_date(int date) {
+  const int year = date / 10000, month = date / 100 % 100, day = date % 100;
+  return year >= 1 && month >= 1 && month <= 12 && day >= 1 && day <= 31;
 }
 
 // The keyword values the reader kept, by name.
@@ -73,10 +82,12 @@ int table_count(int count, int capacity) {
   return std::clamp(count, 0, capacity);
 }
 
-void write_files(JsonWriter& w, const SimulationState& s) {
-  struct Named {
-    std::string role, name;
-  };
+struct Named {
+  std::string role, name;
+};
+
+// The input files of the run with their roles, in the order of the setup file.
+std::vector<Named> input_files(const SimulationState& s) {
   std::vector<Named> files;
   files.push_back({"configuration", s.config_name});
   if (s.ndx_values > 0 && s.DX(1) == -1.0f && !s.DXFILE.empty())
@@ -89,7 +100,11 @@ void write_files(JsonWriter& w, const SimulationState& s) {
         {"wave_station_" + std::to_string(i), s.wave_file_name[static_cast<std::size_t>(i)]});
   if (!s.WLFILE.empty()) files.push_back({"water_levels", s.WLFILE});
   if (!s.SEALEVELFILE.empty()) files.push_back({"sea_level", s.SEALEVELFILE});
+  return files;
+}
 
+void write_files(JsonWriter& w, const SimulationState& s) {
+  const std::vector<Named> files = input_files(s);
   w.key("files");
   w.begin_array();
   for (const Named& f : files) {
@@ -129,8 +144,18 @@ void write_units(JsonWriter& w, const SimulationState& s) {
 void write_run(JsonWriter& w, const SimulationState& s) {
   w.key("run");
   w.begin_object();
-  w.member("start", iso_date(s.SIMDATS));
-  w.member("end", iso_date(s.SIMDATE));
+  // A run given as a number of steps (SIMDATS = SIMDATE = the count) has no
+  // dates: null rather than a "date" of year 0.
+  w.key("start");
+  if (calendar_date(s.SIMDATS))
+    w.value(iso_date(s.SIMDATS));
+  else
+    w.null();
+  w.key("end");
+  if (calendar_date(s.SIMDATE))
+    w.value(iso_date(s.SIMDATE));
+  else
+    w.null();
   w.member("start_date", s.SIMDATS);
   w.member("end_date", s.SIMDATE);
   w.member("dt_hours", s.DT);
@@ -507,14 +532,41 @@ std::string setup_text(const SimulationState& s, std::string_view error) {
   return w.text();
 }
 
-void write_setup_file(SimulationState& s, std::string_view error) {
-  if (s.setup_written || !s.input_read) return;
+bool write_setup_file(SimulationState& s, std::string_view error) {
+  if (s.setup_written || !s.input_read) return true;
   s.setup_written = true;
   const std::string name = setup_file_name(s);
+  const bool given = !s.setup_path.empty();
+  if (given) {
+    // The same file under another name (./case.cfg, a link) is found too.
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    for (const Named& f : input_files(s)) {
+      const std::string input = trimmed(f.name);
+      if (input.empty()) continue;
+      const bool same = input == name || fs::equivalent(fs::path(input), fs::path(name), ec);
+      if (same) {
+        std::string role = f.role;
+        std::replace(role.begin(), role.end(), '_', ' ');
+        console_line(s, "The setup file " + name +
+                            " given with --setup is an input file of the "
+                            "run (the " +
+                            role + " file): it is not written over.");
+        return false;
+      }
+    }
+  }
   const std::string text = setup_text(s, error);
   std::ofstream out(name, std::ios::binary | std::ios::trunc);
   if (out.is_open()) out << text;
-  if (!out.is_open() || !out) console_line(s, "WARNING: cannot write the setup file ", name);
+  if (out.is_open() && out) return true;
+  if (!given) {
+    console_line(s, "WARNING: cannot write the setup file ", name);
+    return true;
+  }
+  console_line(s, "The setup file " + name +
+                      " given with --setup cannot be written: " + std::strerror(errno) + ".");
+  return false;
 }
 
 }  // namespace lotrema

@@ -26,7 +26,11 @@ std::string setup_file_name(const SimulationState& s);
 std::string setup_text(const SimulationState& s, std::string_view error);
 
 // Writes the setup file once. A file that cannot be written draws a console
-// warning; the run goes on.
-void write_setup_file(SimulationState& s, std::string_view error = {});
+// warning; the run goes on. A path given with --setup is the user's own
+// request, so there it is an error: the setup file is not written over one of
+// the run's input files (the configuration, a data file), and a path that
+// cannot be written is said. Returns false, with the reason on the console,
+// when the given path was refused or could not be written.
+bool write_setup_file(SimulationState& s, std::string_view error = {});
 
 }  // namespace lotrema

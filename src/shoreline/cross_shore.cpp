@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "shoreline/breakwaters.h"
 #include "shoreline/transport.h"
 
 namespace lotrema {
@@ -36,9 +37,16 @@ namespace {
 
 // The movement ds of a cell at y, cut where it would take the shoreline behind
 // the seawall line (floor) or beyond a breakwater line (limit); a cell already
-// beyond one of them does not move further that way. Without branches, so
-// that the loops over the cells run in vector registers.
-inline double limited(double ds, double y, double floor, double limit) {
+// beyond one of them does not move further that way. Where no seawall stands
+// (has_wall 0) and no breakwater lies (the line at its "none" value) nothing
+// stops the cell: those values mark the absence of a structure, and a
+// shoreline pushed that far must end the run as implausible
+// (stop_if_implausible) rather than rest on a wall that is not there. Without
+// branches, so that the loops over the cells run in vector registers.
+inline double limited(double ds, double y, double floor, double limit, int has_wall) {
+  constexpr double kFar = 1.0e300;
+  floor = has_wall != 0 ? floor : -kFar;
+  limit = limit < static_cast<double>(kBreakwaterLineLimit) ? limit : kFar;
   const double down = floor - y < 0.0 ? floor - y : 0.0;  // the largest retreat allowed
   const double up = limit - y > 0.0 ? limit - y : 0.0;    // the largest advance allowed
   ds = ds < down ? down : ds;
@@ -49,12 +57,22 @@ inline double limited(double ds, double y, double floor, double limit) {
 
 double move_cell(SimulationState& s, int j, double ds) {
   if (s.INLCELL(j) != 0) return 0.0;
-  ds = limited(ds, s.Y(j), s.YSW(j), s.YBW(j));
+  ds = limited(ds, s.Y(j), s.YSW(j), s.YBW(j), s.XSWCELL(j));
   s.Y(j) = s.Y(j) + ds;
   return ds;
 }
 
 void setup_profile_terms(SimulationState& s) {
+  // The cells a seawall stands in front of (their range is checked with the
+  // seawall line; out-of-grid cells are not marked here).
+  s.XSWCELL.fill(1, s.N, 0);
+  if (s.sw_present) {
+    for (int w = 1; w <= std::min(s.NSW, kMaxSeawalls); ++w) {
+      const int a = std::max(1, s.ISWBEG(w));
+      const int e = std::min(s.N, s.ISWEND(w));
+      for (int j = a; j <= e; ++j) s.XSWCELL(j) = 1;
+    }
+  }
   if (s.sea_level_file || s.sea_level_rate) {
     const double height = static_cast<double>(s.BERMHT) + s.DCLOS;
     if (s.BRUUNSLOPE > 0.0f) {
@@ -127,7 +145,7 @@ void equilibrium_step(SimulationState& s) {
     const double seq =
         (static_cast<double>(s.xs_memo_energy(j)) - s.XSB(j)) / static_cast<double>(s.XSA(j));
     double ds = (seq + (sold - seq) * s.xs_memo_factor(j)) - sold;
-    ds = limited(ds, s.Y(j), s.YSW(j), s.YBW(j));
+    ds = limited(ds, s.Y(j), s.YSW(j), s.YBW(j), s.XSWCELL(j));
     ds = s.INLCELL(j) != 0 ? 0.0 : ds;
     s.Y(j) = s.Y(j) + ds;
     s.XSS(j) = sold + ds;

@@ -71,4 +71,25 @@ bool stop_if_diverged(SimulationState& s) {
   return true;
 }
 
+bool stop_if_implausible(SimulationState& s) {
+  if (stop_if_diverged(s)) return true;
+  const int n = s.N;
+  // A branch-free scan first: the whole grid every step.
+  double largest = 0.0;
+  for (int j = 1; j <= n; ++j) {
+    const double d = std::fabs(s.Y(j) - s.YINIT(j));
+    largest = d > largest ? d : largest;
+  }
+  if (largest <= kLargestShorelineMove) return false;
+  int cell = 1;
+  while (cell < n && !(std::fabs(s.Y(cell) - s.YINIT(cell)) > kLargestShorelineMove)) ++cell;
+  write_both(s, " ERROR. SHORELINE OF CELL " + std::to_string(cell) + " MOVED MORE THAN 10000 M" +
+                    " AT TIME STEP " + std::to_string(s.IT) + ".");
+  write_both(s, " THE CROSS-SHORE, SEA-LEVEL OR TREND TERMS PUSHED IT OUT OF ANY PLAUSIBLE");
+  write_both(s, " RANGE. REVIEW EQSLOPE, EQOFFSET, THE SEA LEVELS, BRUUNSLOPE, PROFILEWIDTH");
+  write_both(s, " AND TREND.");
+  s.ERRFLAG = 1;
+  return true;
+}
+
 }  // namespace lotrema

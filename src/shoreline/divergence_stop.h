@@ -15,4 +15,18 @@ namespace lotrema {
 // console and the print file, sets ERRFLAG and returns true.
 bool stop_if_diverged(SimulationState& s);
 
+// The largest distance, in metres, that a cell may move from where it started
+// while the cross-shore, sea-level or trend terms are on. No beach moves
+// kilometres in a study; a shoreline that does has been pushed there by
+// settings far outside their calibrated range (a nearly flat equilibrium
+// slope, an extreme sea-level record), and every position after it would be
+// meaningless.
+inline constexpr double kLargestShorelineMove = 10000.0;
+
+// With the cross-shore, sea-level or trend terms on: a shoreline that has
+// moved more than kLargestShorelineMove from its start ends the run as a
+// diverged one does (the message on the console and in the print file,
+// ERRFLAG set, true returned). Also stops on a value that is not finite.
+bool stop_if_implausible(SimulationState& s);
+
 }  // namespace lotrema

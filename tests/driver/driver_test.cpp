@@ -18,12 +18,47 @@ using testing::ScratchDir;
 TEST(CommandLine, RefusesAnythingButOneArgument) {
   ScratchDir dir;
   dir.write("a.cfg", "LOTREMA:\n");
-  for (const auto& args : std::vector<std::vector<std::string>>{{}, {"a.cfg", "extra"}}) {
-    const auto run = run_lotrema(dir.path(), args);
+  const auto bare = run_lotrema(dir.path(), {});
+  EXPECT_EQ(bare.status, kExitUsage);
+  EXPECT_EQ(bare.output,
+            " Lotrema Model Execution\n"
+            " Please include a valid Lotrema configuration file on the command line.\n");
+}
+
+// A command line with arguments in the wrong order or missing a part: the
+// line of old, then what is wrong, then the usage text; exit status 2.
+TEST(CommandLine, WrongArgumentsAreNamedAndTheUsageFollows) {
+  ScratchDir dir;
+  dir.write("a.cfg", "LOTREMA:\n");
+  struct Row {
+    std::vector<std::string> args;
+    std::string wrong;
+  } rows[] = {
+      {{"a.cfg", "extra"}, "one configuration file only: extra follows a.cfg"},
+      {{"a.cfg", "--check"}, "--check must come before the configuration file"},
+      {{"--check"}, "--check needs the configuration file right after it"},
+      {{"--check", "--setup", "s.json"}, "--check needs the configuration file right after it"},
+      {{"--check", "a.cfg", "--setup"}, "--setup needs the name of the setup file right after it"},
+      {{"--setup", "s.json", "--check", "a.cfg"},
+       "--setup goes only after --check CONFIGURATION-FILE"},
+      {{"--check", "a.cfg", "--other", "x"}, "--other is not an option after --check FILE"},
+      {{"--check", "a.cfg", "extra"}, "one configuration file only: extra follows a.cfg"},
+      {{"--bogus"}, "--bogus is not an option"},
+      {{"a.cfg", "--version"}, "--version stands alone on the command line"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.wrong);
+    const auto run = run_lotrema(dir.path(), row.args);
     EXPECT_EQ(run.status, kExitUsage);
-    EXPECT_EQ(run.output,
-              " Lotrema Model Execution\n"
-              " Please include a valid Lotrema configuration file on the command line.\n");
+    EXPECT_EQ(run.output.rfind(" Lotrema Model Execution\n"
+                               " Please include a valid Lotrema configuration file on the command "
+                               "line.\n"
+                               " The command line is refused: " +
+                                   row.wrong + ".\n",
+                               0),
+              0u)
+        << run.output;
+    EXPECT_NE(run.output.find("Usage: lotrema CONFIGURATION-FILE"), std::string::npos);
   }
 }
 

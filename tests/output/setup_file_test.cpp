@@ -77,6 +77,27 @@ TEST(JsonWriter, StringsAreEscapedAndStayUtf8) {
   EXPECT_EQ(json_string(std::string("\x01", 1)), "\"\\u0001\"");
 }
 
+// Sequences that look like UTF-8 but are not well-formed are escaped byte by
+// byte, so the file stays valid UTF-8 for a strict reader; the well-formed
+// sequences at the edges of the ranges pass as they are.
+TEST(JsonWriter, IllFormedUtf8IsEscapedWellFormedKept) {
+  struct Row {
+    const char* what;
+    std::string text, json;
+  } rows[] = {
+      {"overlong 3-byte form of '/'", "\xE0\x80\xAF", "\\u00e0\\u0080\\u00af"},
+      {"overlong 4-byte form", "\xF0\x8F\xBF\xBF", "\\u00f0\\u008f\\u00bf\\u00bf"},
+      {"surrogate D800", "\xED\xA0\x80", "\\u00ed\\u00a0\\u0080"},
+      {"above U+10FFFF", "\xF4\x90\x80\x80", "\\u00f4\\u0090\\u0080\\u0080"},
+      {"a lead byte cut short", "\xE2\x82", "\\u00e2\\u0082"},
+      {"U+0800, the first 3-byte code", "\xE0\xA0\x80", "\xE0\xA0\x80"},
+      {"U+D7FF, below the surrogates", "\xED\x9F\xBF", "\xED\x9F\xBF"},
+      {"U+10000, the first 4-byte code", "\xF0\x90\x80\x80", "\xF0\x90\x80\x80"},
+      {"U+10FFFF, the last code", "\xF4\x8F\xBF\xBF", "\xF4\x8F\xBF\xBF"},
+  };
+  for (const Row& row : rows) EXPECT_EQ(json_string(row.text), "\"" + row.json + "\"") << row.what;
+}
+
 TEST(FileHash, Sha256OfKnownTextsAndOfAFile) {
   // Both the processor's SHA instructions (where it has them) and the
   // portable rounds.

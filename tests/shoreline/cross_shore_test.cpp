@@ -114,6 +114,7 @@ TEST(EquilibriumResponse, EachCellFollowsItsOwnParameters) {
 TEST(MoveCell, StopsAtTheSeawallAndTheBreakwaterLineAndSkipsInletCells) {
   auto s = beach(3, 1.0f, 1.0f, -0.05f, 0.0f, 0.01f, 0.01f, 0.0);
   s->YSW(1) = 49.0f;
+  s->XSWCELL(1) = 1;
   s->YBW(2) = 51.5f;
   s->INLCELL(3) = 1;
   EXPECT_DOUBLE_EQ(move_cell(*s, 1, -3.0), -1.0);
@@ -129,9 +130,30 @@ TEST(MoveCell, StopsAtTheSeawallAndTheBreakwaterLineAndSkipsInletCells) {
   // Storm erosion against the seawall: S stops where the shoreline stops.
   auto w = beach(1, 2.0f, 1.0f, -0.02f, 0.5f, 0.05f, 0.05f, 0.0);
   w->YSW(1) = 45.0f;
+  w->XSWCELL(1) = 1;
   for (int k = 0; k < 200; ++k) equilibrium_step(*w);
   EXPECT_DOUBLE_EQ(w->Y(1), 45.0);
   EXPECT_DOUBLE_EQ(w->XSS(1), -5.0);
+}
+
+// The "none" values of the seawall line (-9999 where no seawall stands) and
+// of the breakwater line (99999) are no walls: a shoreline pushed that far
+// passes them (and the run then stops it as implausible), instead of resting
+// on them as if a structure stood there.
+TEST(MoveCell, TheNoStructureMarkersAreNoWalls) {
+  auto s = beach(2, 1.0f, 1.0f, -0.05f, 0.0f, 0.01f, 0.01f, 0.0);
+  s->YSW(2) = -9999.0f;
+  s->XSWCELL(2) = 1;  // a seawall that really stands at -9999 still holds
+  EXPECT_DOUBLE_EQ(move_cell(*s, 1, -20000.0), -20000.0);
+  EXPECT_DOUBLE_EQ(s->Y(1), 50.0 - 20000.0);
+  EXPECT_DOUBLE_EQ(move_cell(*s, 1, 200000.0), 200000.0);
+  EXPECT_DOUBLE_EQ(move_cell(*s, 2, -20000.0), -9999.0 - 50.0);
+
+  // The equilibrium response with S_eq far landward: past the -9999 marker.
+  auto w = beach(1, 2.0f, 1.0f, -1.0e-4f, 0.0f, 100.0f, 100.0f, 0.0);
+  for (int k = 0; k < 50; ++k) equilibrium_step(*w);
+  EXPECT_LT(w->Y(1), -9999.0 - 1000.0);
+  EXPECT_DOUBLE_EQ(w->XSS(1), w->Y(1) - 50.0);
 }
 
 // Sea level from the records of a file: linear between them, held before

@@ -59,6 +59,7 @@ struct Case {
   std::vector<std::string> shore;
   std::vector<std::string> waves;   // 24 three-hourly records from 1 January 2000
   std::vector<std::string> levels;  // water levels, written when a row gives them
+  std::vector<std::string> sea;     // sea levels (sl.dat), written when a row gives them
   std::string config_end = "\n";    // line end of the configuration file
   std::string data_end = "\n";      // line end of the data files
 
@@ -116,6 +117,25 @@ struct Case {
     }
   }
 
+  // The sea-level term on with a file of the given records and a slope of
+  // the active profile.
+  void add_sea_levels(std::initializer_list<const char*> records, const char* slope = "0.02") {
+    add("SEALEVELFILE: sl.dat");
+    add(std::string("BRUUNSLOPE: ") + slope);
+    sea.assign(records.begin(), records.end());
+  }
+  // The equilibrium cross-shore response on, with the given extra lines.
+  void add_cross_shore(std::initializer_list<const char*> lines) {
+    add_lines({"CROSSSHORE: 1", "EQSLOPE: -0.02", "EQOFFSET: 1.0", "EQACCRETION: 0.01",
+               "EQEROSION: 0.01"});
+    add_lines(lines);
+  }
+  void add_map(const char* x, const char* y, const char* epsg) {
+    add(std::string("ORIGINX: ") + x);
+    add(std::string("ORIGINY: ") + y);
+    add(std::string("EPSG: ") + epsg);
+  }
+
   static std::string text(const std::vector<std::string>& lines, const std::string& end = "\n") {
     std::string t;
     for (const auto& l : lines) t += l + end;
@@ -126,6 +146,7 @@ struct Case {
     dir.write("shore.dat", text(shore, data_end));
     dir.write("waves.dat", text(waves, data_end));
     if (!levels.empty()) dir.write("levels.wl", text(levels, data_end));
+    if (!sea.empty()) dir.write("sl.dat", text(sea, data_end));
     if (check) return run_lotrema(dir.path(), {"--check", "case.cfg"});
     return run_lotrema(dir.path(), {"case.cfg"});
   }
@@ -138,6 +159,9 @@ enum class End {
   Diverged,  // the run stops at a step: exit 1, the message on the console and in the print file
   Normal,    // a normal run whose output files equal those of the unspoilt case
   Warned,    // a run to the end (exit 0) whose console and print file carry the message
+  ConsoleWarned,  // a run to the end (exit 0) whose console carries the message
+  RanAway,  // the cross-shore, sea-level or trend terms pushed the shoreline out of range: the
+            // run stops at a step as a diverged one does
 };
 
 struct Row {
@@ -145,6 +169,8 @@ struct Row {
   std::function<void(Case&)> spoil;
   End end;
   std::vector<std::string> message;  // Refused: the console lines of the message
+  std::string fatal = {};            // Refused: the fatal text when it is not the first line
+  bool before_banner = false;        // Warned: a warning of the reader, above the banner
 };
 
 const std::string kDiverged = " ERROR. ";
@@ -178,8 +204,146 @@ std::vector<std::string> print_moment(const std::string& date) {
   return implausible("PRDATE " + date + " (print moment 2) is not a calendar date YYYYMMDD.");
 }
 
+const std::vector<std::string> kSeaLevelCover = {
+    " WARNING. THE SEA LEVEL FILE DOES NOT COVER THE WHOLE RUN:",
+    " THE LEVEL IS HELD AT ITS FIRST OR LAST RECORD OUTSIDE THE FILE.",
+    " sl.dat: RECORDS FROM 20000102 TO 20000103."};
+std::vector<std::string> sea_level_record(int line, const std::string& what) {
+  return {"Read error in file sl.dat, line " + std::to_string(line) + ": " + what};
+}
+
 std::vector<Row> rows() {
   return {
+      // The cross-shore, sea-level and trend settings: plausible ranges.
+      {"TREND 1000 m per year", [](Case& c) { c.add("TREND: 1000"); }, End::Refused,
+       implausible("TREND is 1000 m per year: it must lie in -100..100 m per year.")},
+      {"a TRENDCELLS rate of -200 m per year", [](Case& c) { c.add("TRENDCELLS: 3, 5, -200"); },
+       End::Refused,
+       implausible("The rate of TRENDCELLS line 1 is -200 m per year: it must lie in -100..100 m "
+                   "per year.")},
+      {"EQOFFSET 1000 m2", [](Case& c) { c.add_cross_shore({"EQOFFSET: 1000"}); }, End::Refused,
+       implausible("EQOFFSET is 1000 m2: it must lie in -100..100 m2.")},
+      {"an EQCELLS offset of -500 m2",
+       [](Case& c) { c.add_cross_shore({"EQCELLS: 2, 4, -0.02, -500, 0.01, 0.01"}); }, End::Refused,
+       implausible("The offset b of EQCELLS line 1 is -500 m2: it must lie in -100..100 m2.")},
+      {"EQINITIAL 9999 m", [](Case& c) { c.add_cross_shore({"EQINITIAL: 9999"}); }, End::Refused,
+       implausible("EQINITIAL is 9999 m: it must lie in -500..500 m.")},
+      {"a starting S of 1e6 m on an EQCELLS line",
+       [](Case& c) { c.add_cross_shore({"EQCELLS: 2, 4, -0.02, 1, 0.01, 0.01, 1e6"}); },
+       End::Refused,
+       implausible("The starting S of EQCELLS line 1 is 1e+06 m: it must lie in -500..500 m.")},
+      {"SEALEVELRATE 5 m per year", [](Case& c) { c.add("SEALEVELRATE: 5"); }, End::Refused,
+       implausible("SEALEVELRATE is 5 m per year: it must lie in -1..1 m per year.")},
+      {"BRUUNSLOPE 5",
+       [](Case& c) {
+         c.add_lines({"SEALEVELRATE: 0.01", "BRUUNSLOPE: 5"});
+       },
+       End::Refused, implausible("BRUUNSLOPE is 5: it must lie in 0.001..1.")},
+      {"PROFILEWIDTH 1e6 m",
+       [](Case& c) {
+         c.add_lines({"SEALEVELRATE: 0.01", "PROFILEWIDTH: 1e6"});
+       },
+       End::Refused, implausible("PROFILEWIDTH is 1e+06 m: it must lie in 10..20000 m.")},
+      {"BRUUNSLOPE 0",
+       [](Case& c) {
+         c.add_lines({"SEALEVELRATE: 0.01", "BRUUNSLOPE: 0"});
+       },
+       End::Refused,
+       implausible("BRUUNSLOPE, the slope of the active profile, must be > 0: it is 0.")},
+      {"PROFILEWIDTH 0",
+       [](Case& c) {
+         c.add_lines({"SEALEVELRATE: 0.01", "PROFILEWIDTH: 0"});
+       },
+       End::Refused,
+       implausible("PROFILEWIDTH, the width of the active profile, must be > 0: it is 0.")},
+      // A shoreline pushed kilometres away ends the run; it never rests on the
+      // -9999 "no seawall" line with exit status 0.
+      {"an equilibrium slope of -1e-6 m2/m with fast rates",
+       [](Case& c) {
+         c.add_lines({"CROSSSHORE: 1", "EQSLOPE: -1e-6", "EQOFFSET: 0", "EQACCRETION: 1000",
+                      "EQEROSION: 1000"});
+       },
+       End::RanAway,
+       {}},
+      {"a sea level rising 25 m in a day on a slope of 0.001",
+       [](Case& c) {
+         c.add_sea_levels({"20000101 0.0", "20000102 25.0"}, "0.001");
+       },
+       End::RanAway,
+       {}},
+      // The sea-level file.
+      {"a sea-level file with a time column",
+       [](Case& c) {
+         c.add_sea_levels({"20000101 0000 0.00", "20000105 0000 0.10"});
+       },
+       End::Refused,
+       sea_level_record(1,
+                        "a record holds a date and a level only: a third value 0 follows (a "
+                        "time column, or a decimal comma?)")},
+      {"a sea-level file with decimal commas",
+       [](Case& c) {
+         c.add_sea_levels({"20000101 2,75", "20000105 2,80"});
+       },
+       End::Refused,
+       sea_level_record(1,
+                        "a record holds a date and a level only: a third value 75 follows (a "
+                        "time column, or a decimal comma?)")},
+      {"a sea level of 30 m",
+       [](Case& c) {
+         c.add_sea_levels({"20000101 0.0", "20000105 30.0"});
+       },
+       End::Refused,
+       sea_level_record(2, "the sea level 30 is beyond +-25 m, the largest level a coast meets")},
+      {"a sea-level file wholly before the run",
+       [](Case& c) {
+         c.add_sea_levels({"19990101 0.0", "19991231 0.1"});
+       },
+       End::Refused,
+       {"Sea level file sl.dat: its records (19990101 to 19991231) lie wholly outside the run, so "
+        "the level would never change"}},
+      {"a sea-level file wholly after the run",
+       [](Case& c) {
+         c.add_sea_levels({"20000104 0.0", "20000301 0.1"});
+       },
+       End::Refused,
+       {"Sea level file sl.dat: its records (20000104 to 20000301) lie wholly outside the run, so "
+        "the level would never change"}},
+      {"a sea-level file that covers part of the run",
+       [](Case& c) {
+         c.add_sea_levels({"20000102 0.0", "20000103 0.1"});
+       },
+       End::Warned, kSeaLevelCover},
+      // Settings that move nothing, and a keyword with a hyphen.
+      {"CROSSSHORE 1 without rate coefficients",
+       [](Case& c) {
+         c.add_lines({"CROSSSHORE: 1", "EQSLOPE: -0.02", "EQOFFSET: 1.0"});
+       },
+       End::Warned,
+       {"WARNING: CROSSSHORE is 1 but no rate coefficient is given (EQACCRETION and",
+        "  EQEROSION are 0 or absent): the cross-shore response moves nothing"}},
+      {"EQCELLS without CROSSSHORE",
+       [](Case& c) { c.add("EQCELLS: 2, 4, -0.02, 1.0, 0.01, 0.01"); },
+       End::Warned,
+       {"WARNING: EQCELLS lines are given but CROSSSHORE is not 1: the cross-shore",
+        "  response is off and the EQCELLS lines are ignored"}},
+      {"CROSS-SHORE for CROSSSHORE",
+       [](Case& c) { c.add("CROSS-SHORE: 1"); },
+       End::ConsoleWarned,
+       {"WARNING: CROSS-SHORE on line 30 is not a keyword, ignored (CROSSSHORE is written "
+        "without hyphens)"}},
+      // The map placement.
+      {"ORIGINX 1e12", [](Case& c) { c.add_map("1e12", "0", "32631"); }, End::Refused,
+       implausible("ORIGINX is 1e+12: map coordinates in metres must lie in -1e+08..1e+08.")},
+      {"ORIGINY -2e9", [](Case& c) { c.add_map("500000", "-2e9", "32631"); }, End::Refused,
+       implausible("ORIGINY is -2e+09: map coordinates in metres must lie in -1e+08..1e+08.")},
+      {"EPSG 99999999", [](Case& c) { c.add_map("500000", "0", "99999999"); }, End::Refused,
+       implausible("EPSG 99999999 is not a code of the EPSG registry: its codes run up to 32767.")},
+      {"EPSG 4326, a geographic system",
+       [](Case& c) { c.add_map("500000", "0", "4326"); },
+       End::Warned,
+       {"WARNING: EPSG 4326 is a geographic system (degrees), not a projected one",
+        "  in metres: the map placement of the grid (ORIGINX, ORIGINY) will be wrong"}},
+
       {"NX far beyond its capacity",
        [](Case& c) { c.set("NX", "2147483647"); },
        End::Refused,
@@ -294,7 +458,9 @@ std::vector<Row> rows() {
        },
        End::Warned,
        {"WARNING: Dredging event 1 of inlet 1 lies outside the run",
-        "  (20010601 to 20010630): it dredges nothing"}},
+        "  (20010601 to 20010630): it dredges nothing"},
+       "",
+       true},
       {"waves of 3 m whose mean annualized transport overflows the print-date report",
        [](Case& c) {
          c.set("HAMP", "2.5");
@@ -417,7 +583,7 @@ std::vector<Row> rows() {
 }
 
 const char* const kOutputFiles[] = {"run.prt", "run.slo", "run.qtr", "run.off",
-                                    "run.mqn", "run.mqr", "run.mql"};
+                                    "run.mqn", "run.mqr", "run.mql", "run.xsh"};
 
 bool holds_non_finite(const std::string& text) {
   static const std::regex non_finite(R"((^|[^A-Za-z])(nan|inf)([^A-Za-z]|$))", std::regex::icase);
@@ -431,8 +597,9 @@ void expect_refused(const ProgramRun& run, const Row& row) {
   std::string expected;
   for (const auto& l : row.message) expected += " " + l + "\n";
   EXPECT_NE(run.output.find(expected), std::string::npos) << run.output;
-  const std::string& first =
-      row.message[0].rfind("WARNING", 0) == 0 ? row.message[1] : row.message[0];
+  const std::string& first = !row.fatal.empty()                        ? row.fatal
+                             : row.message[0].rfind("WARNING", 0) == 0 ? row.message[1]
+                                                                       : row.message[0];
   EXPECT_EQ(lines_of(run.output).back(), fatal_line(first));
 }
 
@@ -480,7 +647,32 @@ TEST(BadInput, EachRowEndsAsItShould) {
         std::string expected;
         for (const auto& l : row.message) expected += " " + l + "\n";
         EXPECT_NE(run.output.find(expected), std::string::npos) << run.output;
-        EXPECT_NE(dir.read("run.prt").find(expected), std::string::npos);
+        // In the print file, after the banner unless the row says otherwise.
+        const std::string prt = dir.read("run.prt");
+        EXPECT_NE(prt.find(expected), std::string::npos);
+        if (!row.before_banner) {
+          EXPECT_GT(prt.find(expected), prt.find("L O T R E M A"));
+        }
+        break;
+      }
+      case End::RanAway: {
+        EXPECT_EQ(run.status, 1);
+        std::string message;
+        for (const auto& l : console)
+          if (l.rfind(" " + kDiverged, 0) == 0) message = l;
+        EXPECT_NE(message.find(" MOVED MORE THAN 10000 M AT TIME STEP "), std::string::npos)
+            << run.output;
+        const std::string prt = dir.read("run.prt");
+        EXPECT_NE(prt.find(message + "\n"), std::string::npos);
+        EXPECT_NE(prt.find(" EXECUTION STOPPED DURING TIME STEP"), std::string::npos);
+        EXPECT_EQ(console.back(), " Model run completed");
+        break;
+      }
+      case End::ConsoleWarned: {
+        EXPECT_EQ(run.status, 0) << run.output;
+        std::string expected;
+        for (const auto& l : row.message) expected += " " + l + "\n";
+        EXPECT_NE(run.output.find(expected), std::string::npos) << run.output;
         break;
       }
       case End::Normal:
@@ -519,6 +711,92 @@ TEST(BadInput, CheckRefusesWhatTheRunRefusesAndWritesNoResults) {
       EXPECT_NE(setup.find("\"error\": null"), std::string::npos);
     }
   }
+}
+
+// A print file that cannot be opened: the message of old, after the line that
+// names the file and the reason. Nothing is written.
+TEST(BadInput, PrintFileThatCannotBeOpenedIsNamedWithTheReason) {
+  for (const bool check : {false, true}) {
+    ScratchDir dir;
+    Case c;
+    c.set("PRFILE", "out/run.prt");
+    const ProgramRun run = c.run(dir, check);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.output.find(" out/run.prt: No such file or directory\n"), std::string::npos)
+        << run.output;
+    EXPECT_EQ(lines_of(run.output).back(), fatal_line("Cannot not open prtfil file"));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("out")));
+  }
+}
+
+// --check --setup F: F must not be one of the run's input files (which it
+// would overwrite with JSON), and an F that cannot be written is an error.
+// Either way the exit status is 1 and the input files are untouched.
+TEST(BadInput, CheckRefusesASetupFileItCannotOrMustNotWrite) {
+  struct SetupRow {
+    const char* target;
+    std::string message;
+  } rows[] = {
+      {"case.cfg",
+       "The setup file case.cfg given with --setup is an input file of the run (the "
+       "configuration file): it is not written over."},
+      {"./waves.dat",
+       "The setup file ./waves.dat given with --setup is an input file of the run (the wave "
+       "station 1 file): it is not written over."},
+      {"shore.dat",
+       "The setup file shore.dat given with --setup is an input file of the run (the initial "
+       "shoreline file): it is not written over."},
+      {"absent/s.json",
+       "The setup file absent/s.json given with --setup cannot be written: No such file or "
+       "directory."},
+  };
+  for (const SetupRow& row : rows) {
+    SCOPED_TRACE(row.target);
+    ScratchDir dir;
+    const Case c;
+    c.run(dir, true);  // writes the files
+    const std::string config = dir.read("case.cfg");
+    const std::string waves = dir.read("waves.dat");
+    const std::string shore = dir.read("shore.dat");
+    const ProgramRun run = run_lotrema(dir.path(), {"--check", "case.cfg", "--setup", row.target});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.output.find(" " + row.message + "\n"), std::string::npos) << run.output;
+    EXPECT_EQ(lines_of(run.output).back().rfind("ERROR: ", 0), 0u);
+    EXPECT_EQ(dir.read("case.cfg"), config);
+    EXPECT_EQ(dir.read("waves.dat"), waves);
+    EXPECT_EQ(dir.read("shore.dat"), shore);
+  }
+  // A good target is written, exit 0.
+  ScratchDir dir;
+  Case().run(dir, true);
+  const ProgramRun good = run_lotrema(dir.path(), {"--check", "case.cfg", "--setup", "s.json"});
+  EXPECT_EQ(good.status, 0) << good.output;
+  EXPECT_NE(dir.read("s.json").find("\"error\": null"), std::string::npos);
+}
+
+// A run given as a number of steps (SIMDATS = SIMDATE = the count) has no
+// dates: the setup file says null, never a "date" of year 0.
+TEST(BadInput, ARunInStepsHasNoDatesInTheSetupFile) {
+  ScratchDir dir;
+  Case c;
+  c.set("SIMDATS", "16");
+  c.set("SIMDATE", "16");
+  const ProgramRun run = c.run(dir, true);
+  ASSERT_EQ(run.status, 0) << run.output;
+  const std::string setup = dir.read("run.setup.json");
+  EXPECT_NE(setup.find("\"start\": null"), std::string::npos);
+  EXPECT_NE(setup.find("\"end\": null"), std::string::npos);
+  EXPECT_EQ(setup.find("0000-"), std::string::npos);
+}
+
+// The echo of the sea-level term names the file after a blank.
+TEST(BadInput, SeaLevelEchoNamesTheFile) {
+  ScratchDir dir;
+  Case c;
+  c.add_sea_levels({"20000101 0.0", "20000105 0.1"});
+  const ProgramRun run = c.run(dir);
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(dir.read("run.prt").find(" SEA LEVEL FROM FILE sl.dat\n"), std::string::npos);
 }
 
 }  // namespace
