@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <sstream>
@@ -242,6 +243,28 @@ void load_start_state(SimulationState& s) {
     if (k > 1 && date <= s.SAVESTATEDATE(k - 1))
       data_file_fatal(
           s, "SAVESTATEDATE " + std::to_string(date) + " does not follow the date before it");
+  }
+  // The state is written at the end of the run: a name that is one of the
+  // run's own input files would destroy that file (the start state itself may
+  // be written over: it has been read by then).
+  if (!s.SAVESTATE.empty()) {
+    auto blank_trimmed = [](std::string_view v) {
+      while (!v.empty() && (v.back() == ' ' || v.back() == '\t')) v.remove_suffix(1);
+      return std::string(v);
+    };
+    const std::string save = blank_trimmed(s.SAVESTATE);
+    std::vector<std::string> inputs = {s.config_name, s.DXFILE, s.INIFILE, s.REGFILE, s.WLFILE,
+                                       s.SEALEVELFILE};
+    for (std::size_t i = 1; i < s.wave_file_name.size(); ++i)
+      inputs.push_back(s.wave_file_name[i]);
+    for (const std::string& given : inputs) {
+      const std::string input = blank_trimmed(given);
+      if (input.empty()) continue;
+      std::error_code ec;
+      if (input == save || std::filesystem::equivalent(input, save, ec))
+        data_file_fatal(s, "SAVESTATE " + save + " names an input file of the run (" + input +
+                               "): the state would be written over it");
+    }
   }
   s.save_state_next = 1;
   s.chain_start = s.SIMDATS;

@@ -100,6 +100,7 @@ std::vector<Named> input_files(const SimulationState& s) {
         {"wave_station_" + std::to_string(i), s.wave_file_name[static_cast<std::size_t>(i)]});
   if (!s.WLFILE.empty()) files.push_back({"water_levels", s.WLFILE});
   if (!s.SEALEVELFILE.empty()) files.push_back({"sea_level", s.SEALEVELFILE});
+  if (!s.STARTSTATE.empty()) files.push_back({"start_state", s.STARTSTATE});
   return files;
 }
 

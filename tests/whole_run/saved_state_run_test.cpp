@@ -316,12 +316,18 @@ TEST(SavedStateRun, SaveDatesOutsideTheRunOrWithoutAFileAreRefused) {
       {"SAVESTATE: s.state\nSAVESTATEDATE: 20000231\n", "SAVESTATEDATE 20000231: give a date"},
       {"SAVESTATE: s.state\nSAVESTATEDATE: 20000120\nSAVESTATEDATE: 20000110\n",
        "SAVESTATEDATE 20000110 does not follow the date before it"},
+      // The state would be written over the configuration itself.
+      {"SAVESTATE: ./run.cfg\n",
+       "SAVESTATE ./run.cfg names an input file of the run (run.cfg): the state would be "
+       "written over it"},
   };
   for (const Case& c : cases) {
-    dir.write("run.cfg", k.config("run.prt", 20000101, 20000201, c.lines));
+    const std::string config = k.config("run.prt", 20000101, 20000201, c.lines);
+    dir.write("run.cfg", config);
     const auto run = run_lotrema(dir.path(), {"run.cfg"});
     EXPECT_EQ(run.status, 1) << c.lines;
     EXPECT_NE(run.output.find(c.expected), std::string::npos) << c.lines << run.output;
+    EXPECT_EQ(dir.read("run.cfg"), config) << c.lines;
   }
   // Two dates in order: two dated states beside the final one.
   dir.write("run.cfg", k.config("run.prt", 20000101, 20000201,
