@@ -80,12 +80,23 @@ def site(program, tmp_path_factory):
 
 
 def placed_run(folder: Path, epsg: int, origin_x: float = E0) -> Path:
-    """A small run placed on the map with this EPSG code."""
-    case = Case(extra=["AZIMUTH: 90.0", f"ORIGINX: {origin_x}", f"ORIGINY: {N0}",
-                       f"EPSG: {epsg}"])
+    """A small run placed on the map with this EPSG code. The program itself
+    refuses codes beyond the registry's and origins beyond 1e8 m, so such a
+    placement is written into the run's setup file afterwards, as a file
+    edited by hand or written by an older program would hold it."""
+    ok_epsg = epsg if epsg <= 32767 else 32631
+    ok_x = origin_x if abs(origin_x) <= 1.0e8 else E0
+    case = Case(extra=["AZIMUTH: 90.0", f"ORIGINX: {ok_x}", f"ORIGINY: {N0}",
+                       f"EPSG: {ok_epsg}"])
     cfg = case.write(folder)
     done = run_program(cfg)
     assert done.returncode == 0, done.stdout
+    if (ok_epsg, ok_x) != (epsg, origin_x):
+        (setup,) = folder.rglob("*.setup.json")
+        doc = json.loads(setup.read_text())
+        doc["grid"]["map"]["epsg"] = epsg
+        doc["grid"]["map"]["origin_x"] = origin_x
+        setup.write_text(json.dumps(doc, indent=1))
     return cfg
 
 
