@@ -11,6 +11,10 @@
     [parameters]                            # a real keyword, or one table entry
     K1 = [0.05, 1.0]
     THETADEL = [-15.0, 15.0]
+    EQEROSION = {range = [1e-4, 1.0], scale = "log"}
+    "EQCELLS[2].EQACCRETION" = [0.002, 0.05] # one column of one table line
+    "EQCELLS.EQSLOPE@1" = [-0.08, -0.01]     # a profile along the shore: its
+    "EQCELLS.EQSLOPE@40" = [-0.08, -0.01]    # knots at cells 1 and 40
     [search]
     method = "differential_evolution"       # or "nelder_mead"
     seed = 1
@@ -38,6 +42,7 @@ from pathlib import Path
 from . import runner
 from .scores import OBJECTIVES
 
+SCALES = ("linear", "log")
 METHODS = ("differential_evolution", "nelder_mead")
 ENGINES = ("local", "parallel", "slurm")
 DEFAULT_EVALUATIONS = 200
@@ -56,9 +61,10 @@ class CalibrationError(ValueError):
 
 @dataclass(frozen=True)
 class Parameter:
-    target: str  # "K1", "XSA[2]"
+    target: str  # "K1", "XSA[2]", "EQCELLS[2].EQEROSION", "EQCELLS.EQEROSION@1"
     low: float
     high: float
+    scale: str = "linear"  # or "log": searched in the logarithm
 
 
 @dataclass
@@ -167,28 +173,64 @@ def _parameters(doc, path: Path, base_lines: list[str]) -> list[Parameter]:
     for target, value in table.items():
         key = f"[parameters] {target}"
         try:
-            t = runner.parse_target(target)
+            entry = runner.parse_table_target(target)
+            t = runner.parse_target(target) if entry is None else entry
         except runner.EditError as e:
             raise _error(path, key, str(e)) from None
-        if t.which == "*":
+        if entry is None and t.which == "*":
             raise _error(path, key, "one line at a time: name the entry, e.g. "
                                     f"{t.keyword}[2]")
+        if entry is None and t.keyword in runner.TABLE_COLUMNS:
+            raise _error(path, key, f"a {t.keyword} line holds several values: name one, e.g. "
+                                    f"{t.keyword}[{t.which or 1}]."
+                                    f"{runner.TABLE_COLUMNS[t.keyword][-1]}, or a profile "
+                                    f"along the shore, e.g. {t.keyword}."
+                                    f"{runner.TABLE_COLUMNS[t.keyword][-1]}@1")
+        scale = "linear"
+        if isinstance(value, dict):
+            extra = [k for k in value if k not in ("range", "scale")]
+            if extra:
+                raise _error(path, key, f"unknown key {', '.join(extra)} (known: range, scale)")
+            scale = value.get("scale", "linear")
+            if scale not in SCALES:
+                raise _error(path, key, f'scale {scale!r}: must be "linear" or "log"')
+            if "range" not in value:
+                raise _error(path, key, "missing range = [low, high]")
+            value = value["range"]
         if (not isinstance(value, list) or len(value) != 2
                 or not all(isinstance(v, (int, float)) and not isinstance(v, bool)
                            for v in value)):
-            raise _error(path, key, "must be a range of two numbers: [low, high]")
+            raise _error(path, key, "must be a range of two numbers: [low, high], or "
+                                    '{range = [low, high], scale = "log"}')
         low, high = float(value[0]), float(value[1])
         if not (math.isfinite(low) and math.isfinite(high)):
             raise _error(path, key, "the range must be finite")
         if not low < high:
             raise _error(path, key, f"the range [{value[0]}, {value[1]}] is empty: low must "
                                     "be below high")
+        if scale == "log" and low <= 0.0:
+            raise _error(path, key, f"a log scale needs a range above 0, not [{value[0]}, "
+                                    f"{value[1]}]")
+        out.append(Parameter(target.strip() if entry is not None else t.text, low, high, scale))
+    middle = {p.target: (math.sqrt(p.low * p.high) if p.scale == "log"
+                         else 0.5 * (p.low + p.high)) for p in out}
+    for p in out:
         try:
-            runner.configured_lines(base_lines, {t.text: 0.5 * (low + high)})
+            runner.configured_lines(base_lines, {p.target: middle[p.target]})
         except runner.EditError as e:
-            raise _error(path, key, f"{e} (only keywords and table entries that take a real "
-                                    "number can be calibrated)") from None
-        out.append(Parameter(t.text, low, high))
+            raise _error(path, f"[parameters] {p.target}",
+                         f"{e} (only keywords and table entries that take a real number can "
+                         "be calibrated)") from None
+    try:
+        runner.configured_lines(base_lines, middle)
+    except runner.EditError as e:
+        raise _error(path, "[parameters]", str(e)) from None
+    cells = runner.base_value(base_lines, "NX")
+    for p in out:
+        t = runner.parse_table_target(p.target)
+        if t is not None and t.cell is not None and cells is not None and t.cell > cells:
+            raise _error(path, f"[parameters] {p.target}", f"cell {t.cell} is beyond the grid "
+                                                           f"of {cells:g} cells (NX)")
     return out
 
 

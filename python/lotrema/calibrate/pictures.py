@@ -85,20 +85,53 @@ def taylor(path: Path, data, train, val) -> Path:
     return path
 
 
+def score_limits(scores) -> tuple[float, float] | None:
+    """The score axis of the parameter pictures: from the best score to the
+    worst of the best quarter of the evaluations (at least two of them),
+    with a margin. A few wild sets would otherwise squash the valley around
+    the best value into a line at the bottom."""
+    y = np.sort(np.asarray([s for s in scores if np.isfinite(s)], dtype=float))
+    if y.size == 0:
+        return None
+    top = y[min(y.size - 1, max(1, int(math.ceil(0.25 * y.size)) - 1))]
+    low = y[0]
+    pad = 0.08 * (top - low) if top > low else max(abs(low) * 0.05, 1e-9)
+    return low - pad, top + pad
+
+
 def parameters(path: Path, cal, rows, best) -> Path:
     n = len(cal.names)
     fig, axes = plt.subplots(1, n, figsize=(4.2 * n, 3.6), squeeze=False, sharey=True)
     done = [(e, s) for e, s in rows if e.status == "done" and s < FAILED_SCORE]
+    limits = score_limits([s for _, s in done])
     for k, (ax, name) in enumerate(zip(axes[0], cal.names)):
+        p = cal.parameters[k]
+        log = getattr(p, "scale", "linear") == "log"
+        if log:
+            ax.set_xscale("log")
         if done:
-            x = [e.params[name] for e, _ in done]
-            y = [s for _, s in done]
-            order = [e.order for e, _ in done]
-            sc = ax.scatter(x, y, c=order, cmap="viridis", s=12)
+            x = np.array([e.params[name] for e, _ in done])
+            y = np.array([s for _, s in done])
+            order = np.array([e.order for e, _ in done])
+            inside = y <= limits[1]
+            sc = ax.scatter(x[inside], y[inside], c=order[inside], cmap="viridis", s=12,
+                            vmin=order.min(), vmax=order.max())
+            if (~inside).any():  # off the axis: at its top
+                ax.scatter(x[~inside], np.full((~inside).sum(), limits[1]), marker="^",
+                           color="0.6", s=10, clip_on=False)
             ax.axvline(best.params[name], color="C3", lw=1)
-        ax.set_xlabel(name)
-        ax.set_xlim(cal.parameters[k].low, cal.parameters[k].high)
+        for bound in (p.low, p.high):
+            ax.axvline(bound, color="0.3", lw=1, ls="--")
+        if log:
+            span = (p.high / p.low) ** 0.04
+            ax.set_xlim(p.low / span, p.high * span)
+        else:
+            span = 0.04 * (p.high - p.low)
+            ax.set_xlim(p.low - span, p.high + span)
+        ax.set_xlabel(name + (" (log scale)" if log else ""))
         ax.grid(alpha=0.3)
+    if limits is not None:
+        axes[0, 0].set_ylim(*limits)
     axes[0, 0].set_ylabel(f"training {cal.objective}")
     if done:
         fig.colorbar(sc, ax=axes[0, -1], label="evaluation")

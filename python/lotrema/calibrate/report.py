@@ -132,7 +132,9 @@ def _markdown(out, cal, data, best, train, val, offsets, count, failed, pictures
               "## Calibrated parameters", "",
               "| parameter | range | calibrated |", "|---|---|---|"]
     for p in cal.parameters:
-        lines.append(f"| `{p.target}` | {p.low:g} to {p.high:g} | {best.params[p.target]:g} |")
+        lines.append(f"| `{p.target}` | {p.low:g} to {p.high:g}"
+                     + (" (log scale)" if p.scale == "log" else "")
+                     + f" | {best.params[p.target]:g} |")
     lines += ["", "`best.cfg` is the base with these values; run it in this folder "
                   "(`lotrema best.cfg`).", "",
               "## Skill", "",
@@ -156,7 +158,9 @@ def _markdown(out, cal, data, best, train, val, offsets, count, failed, pictures
                           "(radius) for the training and validation periods; the reference "
                           "(the observations) at radius 1 on the axis.",
                 "parameters": "Training score of every evaluation against each parameter; "
-                              "the calibrated value marked."}
+                              "the calibrated value marked (red line), the bounds of the "
+                              "range dashed. The score axis is set by the best quarter of the "
+                              "evaluations; worse ones are drawn as triangles at its top."}
     if pictures:
         lines += ["", "## Pictures", ""]
         for name, path in pictures.items():

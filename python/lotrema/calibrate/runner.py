@@ -14,6 +14,7 @@ from __future__ import annotations
 
 import hashlib
 import os
+import re
 import shutil
 import threading
 import time
@@ -52,15 +53,178 @@ def write_lines(path, lines: list[str]) -> None:
         f.write("\n".join(lines) + "\n")
 
 
-def configured_lines(base_lines: list[str], values: dict) -> list[str]:
-    """The base's lines with every target ("K1", "XSA[2]") set to its value;
-    EditError when a target's keyword takes no real number or the base lacks
-    the table line."""
-    lines = base_lines
+# ---------------------------------------------------------------------------
+# Entries of the per-cell-range tables, and profiles along the shore
+# ---------------------------------------------------------------------------
+#
+# An EQCELLS or TRENDCELLS line holds a range of cells and its values on one
+# line. A calibration names one value of one line by the line number and the
+# column, the column by the keyword that gives the same value for the whole
+# grid: "EQCELLS[2].EQEROSION" is C- of the second EQCELLS line. A profile
+# along the shore names a column of every line of the table and a cell, a
+# knot: "EQCELLS.EQEROSION@1" and "EQCELLS.EQEROSION@40" are the values at
+# cells 1 and 40; every line of the table gets the value at the middle of its
+# range, linear between the knots and constant beyond the end ones. Both
+# become whole table lines (EQCELLS takes a text), which the line editor
+# writes like any other change; the other values of a line keep their text.
+
+TABLE_COLUMNS = {
+    # Columns after the first and last cell of the range.
+    "EQCELLS": ("EQSLOPE", "EQOFFSET", "EQACCRETION", "EQEROSION", "EQINITIAL"),
+    "TRENDCELLS": ("TREND",),
+}
+# Values a line must hold (first, last and the columns before the optional ones).
+_TABLE_REQUIRED = {"EQCELLS": 6, "TRENDCELLS": 3}
+
+_ENTRY = re.compile(r"\s*([A-Za-z]+)\[([0-9]+)\]\.([A-Za-z]+)\s*\Z")
+_KNOT = re.compile(r"\s*([A-Za-z]+)\.([A-Za-z]+)@([0-9]+)\s*\Z")
+
+
+@dataclass(frozen=True)
+class TableTarget:
+    """One column of a table: of line ``line`` (from 1), or, for a profile
+    knot, of every line with the knot at cell ``cell``."""
+
+    table: str
+    column: str
+    line: int | None = None
+    cell: int | None = None
+
+    @property
+    def text(self) -> str:
+        if self.line is not None:
+            return f"{self.table}[{self.line}].{self.column}"
+        return f"{self.table}.{self.column}@{self.cell}"
+
+    @property
+    def index(self) -> int:  # of the value on the line
+        return 2 + TABLE_COLUMNS[self.table].index(self.column)
+
+
+def parse_table_target(text: str) -> TableTarget | None:
+    """A table entry or profile knot, or None when ``text`` is neither form
+    (then it is a plain keyword target). EditError for a form that names no
+    table column or counts from 0."""
+    m = _ENTRY.match(text)
+    k = None if m else _KNOT.match(text)
+    if not (m or k):
+        return None
+    table, column = (m or k).group(1).upper(), (m or k).group(2 if k else 3).upper()
+    if table not in TABLE_COLUMNS:
+        raise EditError(f'"{text}": {table} is not a table of cell ranges (those are '
+                        f"{', '.join(TABLE_COLUMNS)})")
+    if column not in TABLE_COLUMNS[table]:
+        raise EditError(f'"{text}": {column} is not a column of {table} (its columns: '
+                        f"{', '.join(TABLE_COLUMNS[table])})")
+    number = int((m or k).group(2 if m else 3))
+    if number < 1:
+        raise EditError(f'"{text}": ' + ("lines" if m else "cells") + " are counted from 1")
+    return TableTarget(table, column, line=number) if m else TableTarget(table, column,
+                                                                         cell=number)
+
+
+def _table_items(raw: str, table: str, number: int) -> list[str]:
+    """The values of a table line as written (their text kept)."""
+    value = cfgedit.line_value(raw).strip()
+    items = [v for v in re.split(r"[,\s]+", value) if v]
+    if any("*" in v or "/" in v for v in items):
+        raise EditError(f"{table}[{number}]: the line is not plain values (a repeat count or a "
+                        f"slash): {raw.strip()}")
+    if len(items) < _TABLE_REQUIRED[table]:
+        raise EditError(f"{table}[{number}]: the line holds {len(items)} values, fewer than "
+                        f"the {_TABLE_REQUIRED[table]} it must: {raw.strip()}")
+    return items
+
+
+def _number(text: str) -> float:
+    return float(text.replace("d", "e").replace("D", "e"))
+
+
+def profile_value(knots: dict, cell: float) -> float:
+    """The value at ``cell`` of a profile given at the knots ({cell: value}):
+    linear between the knots, constant beyond the first and last."""
+    import numpy as np
+
+    cells = sorted(knots)
+    return float(np.interp(cell, cells, [knots[c] for c in cells]))
+
+
+def edits(base_lines: list[str], values: dict) -> dict:
+    """The changes to the base that a parameter set makes, for the line
+    editor: plain targets ("K1", "YNDG[2]") as they are, table entries and
+    profile knots as whole table lines ("EQCELLS[2]": "1, 10, ..."). Profiles
+    are set first, then the entries of single lines. EditError when a line
+    is missing or cannot be read, or two targets set the same value."""
+    out = {}
+    entries: dict = {}  # (table, line number): {index: value}
+    knots: dict = {}  # (table, column): {cell: value}
     for target, value in values.items():
+        t = parse_table_target(target)
+        if t is None:
+            out[target] = value
+        elif t.line is not None:
+            entries.setdefault((t.table, t.line), {})[t.index] = float(value)
+        else:
+            knots.setdefault((t.table, t.column), {})[t.cell] = float(value)
+    for table, column in knots:
+        if any(tb == table and TableTarget(tb, column).index in cols
+               for (tb, _), cols in entries.items()):
+            raise EditError(f"{table}.{column} is set both by a profile and by a line of its "
+                            "own: give one or the other")
+    found = {table: cfgedit.occurrences(base_lines, table)
+             for table in {t for t, _ in entries} | {t for t, _ in knots}}
+    for (table, line) in entries:
+        if line > len(found[table]):
+            n = len(found[table])
+            raise EditError(f"{table}[{line}]: the configuration has {n} {table} "
+                            f"line{'s' if n != 1 else ''}")
+    for (table, column), at in knots.items():
+        if not found[table]:
+            raise EditError(f"{table}.{column}: the configuration has no {table} line; a "
+                            f"profile sets the {table} lines the base gives (one per cell, "
+                            "or per range of cells)")
+    for table, indexes in found.items():
+        for number, i in enumerate(indexes, 1):
+            changes = dict(entries.get((table, number), {}))
+            items = None
+            for (tb, column), at in knots.items():
+                if tb != table:
+                    continue
+                items = items or _table_items(base_lines[i], table, number)
+                try:
+                    middle = 0.5 * (_number(items[0]) + _number(items[1]))
+                except ValueError:
+                    raise EditError(f"{table}[{number}]: the range of cells cannot be read: "
+                                    f"{base_lines[i].strip()}") from None
+                changes[TableTarget(tb, column).index] = profile_value(at, middle)
+            if not changes:
+                continue
+            items = items or _table_items(base_lines[i], table, number)
+            for index, v in sorted(changes.items()):
+                text = cfgedit.format_value(TABLE_COLUMNS[table][index - 2], float(v))
+                if index < len(items):
+                    items[index] = text
+                elif index == len(items):  # the optional value, not written
+                    items.append(text)
+                else:
+                    raise EditError(f"{table}[{number}]: the line holds {len(items)} values, "
+                                    f"too few to set value {index + 1}")
+            out[f"{table}[{number}]"] = ", ".join(items)
+    return out
+
+
+def configured_lines(base_lines: list[str], values: dict) -> list[str]:
+    """The base's lines with every target ("K1", "XSA[2]", "EQCELLS[2].EQEROSION",
+    a profile knot) set to its value; EditError when a target's keyword takes
+    no real number or the base lacks the table line."""
+    lines = base_lines
+    for target, value in edits(base_lines, values).items():
         t = cfgedit.parse_target(target)
-        # A whole number (a date) stays one; a parameter is a real.
-        value = value if isinstance(value, int) and not isinstance(value, bool) else float(value)
+        # A whole number (a date) stays one, a table line a text; a parameter
+        # is a real.
+        if not isinstance(value, str):
+            value = (value if isinstance(value, int) and not isinstance(value, bool)
+                     else float(value))
         cfgedit.format_value(t.keyword, value)
         lines = cfgedit.apply_change(lines, t, value)
     return lines
@@ -132,11 +296,18 @@ def _toml_string(text: str) -> str:
 def _sweep_text(base: Path, where: Path, designs: list, slurm: dict | None) -> str:
     lines = ["# One generation of a calibration: a scenario per parameter set.",
              f"base = {_toml_string(os.path.relpath(base, where))}", ""]
+    base_lines = None
     for name, values in designs:
         lines.append(f"[scenarios.{name}]")
+        if any(parse_table_target(t) is not None for t in values):
+            # Table entries and profiles become whole table lines.
+            base_lines = base_lines or read_lines(base)
+            values = edits(base_lines, values)
         for target, value in values.items():
-            # A whole number (a date such as SIMDATE) stays one; a parameter is a real.
-            text = str(value) if isinstance(value, int) else repr(float(value))
+            # A whole number (a date such as SIMDATE) stays one, a table line
+            # a text; a parameter is a real.
+            text = (_toml_string(value) if isinstance(value, str) else
+                    str(value) if isinstance(value, int) else repr(float(value)))
             lines.append(f"{_toml_string(target)} = {text}")
         lines.append("")
     if slurm:

@@ -61,18 +61,37 @@ def rounded(value: float) -> float:
 
 @dataclass
 class Problem:
+    """The parameters and their ranges. The search sees each scaled to
+    [0, 1]: linearly over its range, or over the logarithm of its range
+    where ``log`` says so (a parameter whose range spans orders of magnitude
+    is then searched as evenly in each decade)."""
+
     names: list
     low: np.ndarray
     high: np.ndarray
+    log: np.ndarray | None = None  # one flag per parameter; None: all linear
+
+    def _flags(self) -> np.ndarray:
+        return (np.zeros(len(self.names), dtype=bool) if self.log is None
+                else np.asarray(self.log, dtype=bool))
 
     def physical(self, u) -> dict:
         u = np.clip(np.asarray(u, dtype=float), 0.0, 1.0)
+        log = self._flags()
         values = self.low + u * (self.high - self.low)
+        if log.any():
+            lo, hi = np.log(self.low[log]), np.log(self.high[log])
+            values[log] = np.exp(lo + u[log] * (hi - lo))
         return {n: rounded(v) for n, v in zip(self.names, values)}
 
     def scaled(self, values: dict) -> np.ndarray:
         v = np.array([values[n] for n in self.names], dtype=float)
-        return (v - self.low) / (self.high - self.low)
+        log = self._flags()
+        u = (v - self.low) / (self.high - self.low)
+        if log.any():
+            lo, hi = np.log(self.low[log]), np.log(self.high[log])
+            u[log] = (np.log(v[log]) - lo) / (hi - lo)
+        return u
 
 
 @dataclass

@@ -253,7 +253,8 @@ def real_evaluator(cal: Calibration, out: Path, transects: TransectTable, data: 
 
 def problem_of(cal: Calibration) -> Problem:
     return Problem(cal.names, np.array([p.low for p in cal.parameters]),
-                   np.array([p.high for p in cal.parameters]))
+                   np.array([p.high for p in cal.parameters]),
+                   np.array([p.scale == "log" for p in cal.parameters]))
 
 
 def _start(cal: Calibration, problem: Problem) -> np.ndarray:
@@ -261,10 +262,11 @@ def _start(cal: Calibration, problem: Problem) -> np.ndarray:
     base's value lies outside of)."""
     lines = runner.read_lines(cal.base)
     start = []
-    for p in cal.parameters:
-        v = runner.base_value(lines, p.target)
+    for k, p in enumerate(cal.parameters):
+        v = None if runner.parse_table_target(p.target) else runner.base_value(lines, p.target)
         start.append(0.5 if v is None or not p.low <= v <= p.high else
-                     (v - p.low) / (p.high - p.low))
+                     problem.scaled({n: v if n == p.target else low for n, low in
+                                     zip(problem.names, problem.low)})[k])
     return np.array(start)
 
 
