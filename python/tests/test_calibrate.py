@@ -560,3 +560,116 @@ def test_runs_stop_after_the_last_scored_date_with_the_same_scores(program, tmp_
         assert data.training(short.values).value == data.training(whole.values).value
         if validate:
             assert data.validation(short.values).value == data.validation(whole.values).value
+
+
+# --------------------------------------------------------------------------
+# Log scales, table entries and profiles along the shore
+# --------------------------------------------------------------------------
+
+# Three EQCELLS ranges and a TRENDCELLS line, written as a user might: blanks
+# or commas, a Fortran exponent, the optional start value on one line only.
+TABLE_BASE = ["LOTREMA: tables", "NX: 20", "EQCELLS: 1, 4, -0.04, 1.2, 0.01, 0.01",
+              "EQCELLS: 5 12 -0.04 1.2 1d-2 0.01 3.0", "K1: 0.5",
+              "EQCELLS: 13, 20, -0.05, 1.1, 0.02, 0.02", "TRENDCELLS: 1, 20, -0.5"]
+
+
+def _lines_of(lines, keyword):
+    return [ln for ln in lines if ln.startswith(keyword + ":")]
+
+
+@pytest.mark.parametrize("values, eqcells, trendcells", [
+    # One column of one line; the other values keep their text.
+    ({"EQCELLS[2].EQEROSION": 0.02},
+     [None, "EQCELLS: 5, 12, -0.04, 1.2, 1d-2, 0.02, 3.0", None], None),
+    # The optional start value, not written on the line, is added.
+    ({"EQCELLS[1].EQINITIAL": -2.5}, ["EQCELLS: 1, 4, -0.04, 1.2, 0.01, 0.01, -2.5", None, None],
+     None),
+    # A two-knot profile at the grid's ends: each line gets the value at the
+    # middle of its range (2.5, 8.5, 16.5), -0.06 + 0.03 (m - 1) / 19, to six
+    # significant digits.
+    ({"EQCELLS.EQSLOPE@1": -0.06, "EQCELLS.EQSLOPE@20": -0.03},
+     ["EQCELLS: 1, 4, -0.0576316, 1.2, 0.01, 0.01",
+      "EQCELLS: 5, 12, -0.0481579, 1.2, 1d-2, 0.01, 3.0",
+      "EQCELLS: 13, 20, -0.0355263, 1.1, 0.02, 0.02"], None),
+    # Knots inside the grid: constant beyond them (knots at cells 6 and 14,
+    # middles 2.5, 8.5 and 16.5), and a profile of one table beside an entry
+    # of the other.
+    ({"EQCELLS.EQOFFSET@14": 2.0, "EQCELLS.EQOFFSET@6": 1.0, "TRENDCELLS[1].TREND": 0.25},
+     ["EQCELLS: 1, 4, -0.04, 1.0, 0.01, 0.01", "EQCELLS: 5, 12, -0.04, 1.3125, 1d-2, 0.01, 3.0",
+      "EQCELLS: 13, 20, -0.05, 2.0, 0.02, 0.02"], ["TRENDCELLS: 1, 20, 0.25"]),
+])
+def test_table_entries_and_profiles_become_table_lines(values, eqcells, trendcells):
+    from lotrema.calibrate import runner
+
+    lines = runner.configured_lines(TABLE_BASE, {"K1": 0.3, **values})
+    expected = [new or old for new, old in zip(eqcells, _lines_of(TABLE_BASE, "EQCELLS"))]
+    assert _lines_of(lines, "EQCELLS") == expected
+    assert _lines_of(lines, "TRENDCELLS") == (trendcells or _lines_of(TABLE_BASE, "TRENDCELLS"))
+    assert "K1: 0.3" in lines and len(lines) == len(TABLE_BASE)
+    # The lines keep their places in the file.
+    assert [ln.split(":")[0] for ln in lines] == [ln.split(":")[0] for ln in TABLE_BASE]
+
+
+def test_a_run_gets_the_table_lines_of_its_parameter_set(program, tmp_path):
+    """An EQCELLS entry and a two-knot profile reach the configuration of
+    the run, and the program runs it."""
+    from lotrema.calibrate import runner
+
+    per_range = tuple(f"EQCELLS: {c}, {c + 4}, -0.04, 1.2, 0.01, 0.01" for c in (1, 6, 11, 16))
+    base = twin.write_beach(tmp_path / "beach", extra=twin.CROSS_SHORE + per_range)
+    designs = [("e0001", {"EQCELLS.EQSLOPE@3": -0.06, "EQCELLS.EQSLOPE@18": -0.03,
+                          "EQCELLS[4].EQEROSION": 0.002})]
+    engine = runner.Engine("local", 1, program, keep_runs=True)
+    result = runner.run_batch(base, designs, tmp_path / "batch", engine)[0]
+    assert result.error == ""
+    # Middles 3, 8, 13, 18: -0.06, -0.05, -0.04, -0.03 (to rounding).
+    got = _lines_of(result.config.read_text().splitlines(), "EQCELLS")
+    slopes = [float(ln.split(",")[2]) for ln in got]
+    assert slopes == pytest.approx([-0.06, -0.05, -0.04, -0.03], abs=1e-12)
+    assert [ln.split(",")[5].strip() for ln in got] == ["0.01", "0.01", "0.01", "0.002"]
+    assert (result.config.parent / "out" / "twin.xsh").is_file()
+
+
+def test_log_scale_searches_each_decade_alike(tmp_path):
+    """K1 over four decades on a log scale: the first generation puts as
+    many sets in each decade (a linear scale would put 90 % of them in the
+    top one), and the search still finds the truth."""
+    _fake_case(tmp_path, evaluations=120)
+    path = _write_calibration(tmp_path, parameters='K1 = {range = [1e-4, 1.0], scale = "log"}\n'
+                                                   'THETADEL = [-8.0, 8.0]',
+                              search='seed = 4\nevaluations = 240\npopulation = 12')
+    cal = read_calibration(path)
+    assert [p.scale for p in cal.parameters] == ["log", "linear"]
+    fake = FakeProgram(_dates(cal.observations))
+    state = calibrate(cal, tmp_path / "out", evaluate=fake, log=None, pictures=True)
+    decades = np.floor(np.log10([p["K1"] for p in fake.calls[0]]))
+    assert np.bincount((decades + 4).astype(int), minlength=4).tolist() == [3, 3, 3, 3]
+    assert all(1e-4 <= p["K1"] <= 1.0 for b in fake.calls for p in b)
+    assert state["best"]["K1"] == pytest.approx(0.4, rel=0.05)
+    assert "| `K1` | 0.0001 to 1 (log scale) |" in (tmp_path / "out" / "report.md").read_text()
+
+
+@pytest.mark.parametrize("scores, limits", [
+    # Eight sets, one wild: the best two (a quarter) set the axis.
+    ([0.50, 0.52, 0.9, 1.2, 1.5, 2.0, 3.0, 900.0], (0.50 - 0.0016, 0.52 + 0.0016)),
+    # One set: a small margin about it.
+    ([2.0], (1.9, 2.1)),
+    ([], None),
+])
+def test_parameter_pictures_score_axis_ignores_the_worst(scores, limits):
+    from lotrema.calibrate.pictures import score_limits
+
+    got = score_limits(scores)
+    assert got == (None if limits is None else pytest.approx(limits))
+
+
+def test_log_scaled_parameter_recovered_over_four_decades(program, tmp_path):
+    """The twin beach with its cross-shore response: C- searched between
+    1e-5 and 0.1 on a log scale comes back to the 0.01 the observations were
+    made with."""
+    calib = twin.make_twin(tmp_path, {"EQEROSION": 0.01}, noise=3.0, evaluations=60,
+                           population=10, jobs=2, extra=twin.CROSS_SHORE,
+                           ranges={"EQEROSION": (1e-5, 0.1)}, log=("EQEROSION",))
+    cal = read_calibration(calib)
+    state = calibrate(cal, tmp_path / "out", program=program, log=None, pictures=False)
+    assert state["best"]["EQEROSION"] == pytest.approx(0.01, rel=0.10)

@@ -142,11 +142,15 @@ def _number(text: str) -> float:
 
 def profile_value(knots: dict, cell: float) -> float:
     """The value at ``cell`` of a profile given at the knots ({cell: value}):
-    linear between the knots, constant beyond the first and last."""
+    linear between the knots, constant beyond the first and last, to 6
+    significant digits."""
     import numpy as np
 
     cells = sorted(knots)
-    return float(np.interp(cell, cells, [knots[c] for c in cells]))
+    value = float(np.interp(cell, cells, [knots[c] for c in cells]))
+    # To 6 significant digits, as the parameters themselves: the line reads
+    # plainly and the same set gives the same text on every machine.
+    return float(f"{value:.5e}") if value != 0.0 else 0.0
 
 
 def edits(base_lines: list[str], values: dict) -> dict:

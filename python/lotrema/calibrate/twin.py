@@ -143,11 +143,13 @@ def survey_dates() -> np.ndarray:
 
 def make_twin(folder, truth: dict, noise: float = 5.0, seed: int = 7, engine=None,
               evaluations: int = 120, population: int = 20, jobs: int = 2,
-              ranges: dict | None = None, extra: tuple = ()) -> Path:
+              ranges: dict | None = None, extra: tuple = (), log: tuple = (),
+              method: str = "differential_evolution") -> Path:
     """Writes the beach (with the ``extra`` configuration lines), observations
     of it made with the ``truth`` values (plus Gaussian noise of ``noise``
     metres) and a calibration file of the parameters of ``ranges`` (by
-    default K1 and THETADEL over RANGES); returns the calibration file."""
+    default K1 and THETADEL over RANGES; those named in ``log`` searched on a
+    log scale); returns the calibration file."""
     from . import runner
     from .model_at_transects import model_at_transects, read_transects
 
@@ -173,12 +175,14 @@ def make_twin(folder, truth: dict, noise: float = 5.0, seed: int = 7, engine=Non
         f'validate = ["{VALIDATE[0]}", "{VALIDATE[1]}"]\n'
         'objective = "loss"\n'
         "[parameters]\n"
-        + "".join(f'"{k}" = [{lo!r}, {hi!r}]\n' for k, (lo, hi) in (ranges or RANGES).items())
+        + "".join(f'"{k}" = {{range = [{lo!r}, {hi!r}], scale = "log"}}\n' if k in log
+                  else f'"{k}" = [{lo!r}, {hi!r}]\n'
+                  for k, (lo, hi) in (ranges or RANGES).items())
         + "[search]\n"
-        'method = "differential_evolution"\n'
+        f'method = "{method}"\n'
         "seed = 1\n"
         f"evaluations = {evaluations}\n"
-        f"population = {population}\n"
-        "[engine]\n"
+        + (f"population = {population}\n" if method == "differential_evolution" else "")
+        + "[engine]\n"
         f"jobs = {jobs}\n")
     return calib
