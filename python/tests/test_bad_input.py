@@ -107,7 +107,7 @@ transects = "study/bay_transects.csv"
 train = ["{train[0]}", "{train[1]}"]
 {extra}
 [parameters]
-K1 = [0.2, 0.8]
+{parameters}
 [search]
 method = "{method}"
 evaluations = 12
@@ -118,10 +118,11 @@ seed = {seed}
 
 def calibration(d: Path, name="cal.toml", observations="observed.csv", method="nelder_mead",
                 seed=1, extra="", engine="", encoding="utf-8",
-                train=("2000-02-27", "2000-03-02")) -> Path:
+                train=("2000-02-27", "2000-03-02"), parameters="K1 = [0.2, 0.8]") -> Path:
     path = d / name
     path.write_text(CALIBRATION.format(observations=observations, method=method, seed=seed,
-                                       extra=extra, engine=engine, train=train),
+                                       extra=extra, engine=engine, train=train,
+                                       parameters=parameters),
                     encoding=encoding)
     return path
 
@@ -490,6 +491,14 @@ def _rewrite(path: Path, old: str, new: str) -> None:
     ({"encoding": "latin-1", "extra": "# r\u00e9sum\u00e9"}, "not UTF-8 text (byte 0xe9"),
     ({"observations": "latin.csv"}, "latin.csv: not UTF-8 text"),
     ({"observations": "bad.csv"}, "line 2, column 3 (T2): '122.54x'"),
+    ({"parameters": 'K1 = {range = [-0.2, 0.8], scale = "log"}'},
+     "[parameters] K1: a log scale needs a range above 0, not [-0.2, 0.8]"),
+    ({"parameters": '"EQCELLS[1].EQEROSION" = [0.001, 0.1]'},
+     "[parameters] EQCELLS[1].EQEROSION: EQCELLS[1]: the configuration has 0 EQCELLS lines"),
+    ({"parameters": '"EQCELLS[1]" = [0.001, 0.1]'},
+     "[parameters] EQCELLS[1]: each EQCELLS line holds several values: name one"),
+    ({"parameters": '"EQCELLS.EQERODE@1" = [0.001, 0.1]'},
+     "EQERODE is not a column of EQCELLS"),
 ])
 def test_calibration_file_refusals(site, tmp_path, capsys, change, words):
     (site / "latin.csv").write_bytes(OBSERVED.replace("dates", "dat\u00e9s").encode("latin-1"))

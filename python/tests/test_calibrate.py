@@ -673,3 +673,34 @@ def test_log_scaled_parameter_recovered_over_four_decades(program, tmp_path):
     cal = read_calibration(calib)
     state = calibrate(cal, tmp_path / "out", program=program, log=None, pictures=False)
     assert state["best"]["EQEROSION"] == pytest.approx(0.01, rel=0.10)
+
+
+@pytest.mark.parametrize("parameters, message", [
+    ('K1 = {range = [0.0, 1.0], scale = "log"}',
+     "[parameters] K1: a log scale needs a range above 0, not [0.0, 1.0]"),
+    ('K1 = {range = [0.1, 1.0], scale = "ln"}', """[parameters] K1: scale 'ln': must be"""),
+    ('K1 = {low = 0.1, high = 1.0}', "[parameters] K1: unknown key low, high (known: range, "
+                                     "scale)"),
+    ('"EQCELLS[2]" = [0.001, 0.1]', "[parameters] EQCELLS[2]: each EQCELLS line holds several "
+                                    "values: name one, e.g. EQCELLS[2].EQINITIAL"),
+    ('"EQCELLS[1].CMINUS" = [0.001, 0.1]', "CMINUS is not a column of EQCELLS (its columns: "
+                                           "EQSLOPE, EQOFFSET, EQACCRETION, EQEROSION, EQINITIAL)"),
+    ('"EQCELLS[3].EQEROSION" = [0.001, 0.1]', "[parameters] EQCELLS[3].EQEROSION: EQCELLS[3]: "
+                                              "the configuration has 2 EQCELLS lines"),
+    ('"EQCELLS[0].EQEROSION" = [0.001, 0.1]', "lines are counted from 1"),
+    ('"TRENDCELLS[1].TREND" = [-1.0, 1.0]', "TRENDCELLS[1]: the configuration has 0 TRENDCELLS"),
+    ('"TRENDCELLS.TREND@1" = [-1.0, 1.0]', "the configuration has no TRENDCELLS line; a profile "
+                                           "sets the TRENDCELLS lines the base gives"),
+    ('"EQCELLS.EQSLOPE@1" = [-0.1, -0.01]\n"EQCELLS.EQSLOPE@21" = [-0.1, -0.01]',
+     "[parameters] EQCELLS.EQSLOPE@21: cell 21 is beyond the grid of 20 cells (NX)"),
+    ('"EQCELLS.EQSLOPE@1" = [-0.1, -0.01]\n"EQCELLS[2].EQSLOPE" = [-0.1, -0.01]',
+     "[parameters]: EQCELLS.EQSLOPE is set both by a profile and by a line of its own"),
+    ('"YNDG.EQSLOPE@1" = [0.0, 1.0]', "YNDG is not a table of cell ranges"),
+])
+def test_table_and_scale_refusals(beach, parameters, message):
+    cfg = beach / "twin.cfg"
+    cfg.write_text(cfg.read_text() + "CROSSSHORE: 1\nEQCELLS: 1, 10, -0.04, 1.2, 0.01, 0.01\n"
+                   "EQCELLS: 11, 20, -0.04, 1.2, 0.01, 0.01\n")
+    with pytest.raises(CalibrationError) as e:
+        read_calibration(_write_calibration(beach, parameters=parameters))
+    assert str(e.value).startswith("c.toml: ") and message in str(e.value)

@@ -181,7 +181,7 @@ def _parameters(doc, path: Path, base_lines: list[str]) -> list[Parameter]:
             raise _error(path, key, "one line at a time: name the entry, e.g. "
                                     f"{t.keyword}[2]")
         if entry is None and t.keyword in runner.TABLE_COLUMNS:
-            raise _error(path, key, f"a {t.keyword} line holds several values: name one, e.g. "
+            raise _error(path, key, f"each {t.keyword} line holds several values: name one, e.g. "
                                     f"{t.keyword}[{t.which or 1}]."
                                     f"{runner.TABLE_COLUMNS[t.keyword][-1]}, or a profile "
                                     f"along the shore, e.g. {t.keyword}."
