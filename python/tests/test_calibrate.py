@@ -704,3 +704,21 @@ def test_table_and_scale_refusals(beach, parameters, message):
     with pytest.raises(CalibrationError) as e:
         read_calibration(_write_calibration(beach, parameters=parameters))
     assert str(e.value).startswith("c.toml: ") and message in str(e.value)
+
+
+def test_swing_growing_along_the_shore_recovered_by_a_two_knot_profile(program, tmp_path):
+    """A twin beach whose cross-shore swing doubles from one end of the
+    transects to the other (the slope a of the equilibrium energy halves
+    between cells 7 and 15, one EQCELLS line per cell): a profile of a with
+    two knots, two parameters, brings it back."""
+    per_cell = tuple(f"EQCELLS: {c}, {c}, -0.04, 1.2, 0.01, 0.01" for c in range(1, 21))
+    truth = {"EQCELLS.EQSLOPE@7": -0.06, "EQCELLS.EQSLOPE@15": -0.03}
+    calib = twin.make_twin(tmp_path, truth, noise=2.0, evaluations=100, population=10, jobs=2,
+                           extra=twin.CROSS_SHORE + per_cell,
+                           ranges={k: (-0.12, -0.01) for k in truth})
+    cal = read_calibration(calib)
+    state = calibrate(cal, tmp_path / "out", program=program, log=None, pictures=False)
+    for k, v in truth.items():
+        assert state["best"][k] == pytest.approx(v, rel=0.10), state["best"]
+    best = (tmp_path / "out" / "best.cfg").read_text().splitlines()
+    assert len(_lines_of(best, "EQCELLS")) == 20
