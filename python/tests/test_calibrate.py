@@ -722,3 +722,86 @@ def test_swing_growing_along_the_shore_recovered_by_a_two_knot_profile(program, 
         assert state["best"][k] == pytest.approx(v, rel=0.10), state["best"]
     best = (tmp_path / "out" / "best.cfg").read_text().splitlines()
     assert len(_lines_of(best, "EQCELLS")) == 20
+
+
+# --------------------------------------------------------------------------
+# Bounds on the cross-shore response times
+# --------------------------------------------------------------------------
+
+@pytest.mark.parametrize("extra, params, bounds, reason", [
+    # a = -0.04, C- = 0.01, E = 1: 1 / (0.01 * 1 * 0.04) = 2500 h = 104.17 days.
+    (twin.CROSS_SHORE, {}, {"erosion_days": (10.0, 100.0)},
+     "the erosion response time is 104.2 days at H² = 1 m², not within 10 to 100"),
+    (twin.CROSS_SHORE, {"EQEROSION": 0.0105}, {"erosion_days": (10.0, 100.0)}, ""),
+    # E = 4 halves it; the accretion coefficient 0 never moves: no bound holds it.
+    (twin.CROSS_SHORE, {"EQACCRETION": 0.0}, {"energy": 4.0, "erosion_days": (50.0, 60.0),
+                                              "accretion_days": (1.0, 1e9)},
+     "the accretion response time is inf days at H² = 4 m²"),
+    # Every EQCELLS line is taken, the whole-grid values are not (their C-
+    # would be far outside): the second line's slope -0.02 gives 208 days.
+    (twin.CROSS_SHORE + ("EQCELLS: 1, 10, -0.04, 1.2, 0.01, 0.01",
+                         "EQCELLS: 11, 20, -0.04, 1.2, 0.01, 0.01"),
+     {"EQCELLS[2].EQSLOPE": -0.02, "EQEROSION": 1e-9},
+     {"erosion_days": (100.0, 200.0)},
+     "the erosion response time of EQCELLS[2] is 208.3 days"),
+])
+def test_response_time_bounds(tmp_path, extra, params, bounds, reason):
+    from lotrema.calibrate import runner
+    from lotrema.calibrate.calibfile import bound_violation
+
+    base = runner.read_lines(twin.write_beach(tmp_path, extra=extra))
+    got = bound_violation({"energy": 1.0, **bounds}, base, params)
+    assert (got == "") if not reason else (got.startswith("outside [bounds]: ")
+                                           and reason in got), got
+
+
+def test_sets_outside_the_bounds_are_failed_without_a_run(tmp_path):
+    """C- searched over three decades with its erosion response time held
+    to 50-500 days (a = -0.04, E = 1 m²: C- from 0.00208 to 0.0208): the
+    sets outside are never run, stand in the evaluations as failed with
+    the reason, are counted in the report, and run once the bounds widen."""
+    path = _fake_case(tmp_path, evaluations=60)
+    cfg = tmp_path / "twin.cfg"
+    cfg.write_text(cfg.read_text() + "\n".join(twin.CROSS_SHORE) + "\n")
+    text = path.read_text().replace('"THETADEL" = [-8.0, 8.0]', '"THETADEL" = [-8.0, 8.0]\n'
+                                    'EQEROSION = {range = [1e-4, 0.1], scale = "log"}')
+    path.write_text(text + "[bounds]\nenergy = 1.0\nerosion_days = [50.0, 500.0]\n")
+    cal = read_calibration(path)
+    fake = FakeProgram(_dates(cal.observations))
+    calibrate(cal, tmp_path / "out", evaluate=fake, log=None, pictures=False)
+    ran = [p["EQEROSION"] for b in fake.calls for p in b]
+    assert ran and all(1 / (0.04 * 24 * 500) <= c <= 1 / (0.04 * 24 * 50) for c in ran)
+    rows = _evaluations(tmp_path / "out")
+    kept_out = [r for r in rows if r["status"] == "failed"]
+    assert len(kept_out) == len(rows) - len(ran) > 10
+    assert all(r["error"].startswith("outside [bounds]: the erosion response time is ")
+               and r["seconds"] == "" for r in kept_out)
+    assert (f"({len(kept_out)} failed, {len(kept_out)} of them never run: outside the "
+            "[bounds]") in (tmp_path / "out" / "report.md").read_text()
+    # Wider bounds (all of the range within them): the search starts from the
+    # same first generation; its sets kept out run now, the others come
+    # from the cache.
+    path.write_text(text + "[bounds]\nenergy = 1.0\nerosion_days = [1.0, 1e5]\n")
+    again = FakeProgram(_dates(cal.observations))
+    calibrate(read_calibration(path), tmp_path / "out", evaluate=again, log=None,
+              pictures=False)
+    first = [r for r in rows if int(r["evaluation"]) <= 12]
+    assert [p["EQEROSION"] for p in again.calls[0]] == [
+        float(r["EQEROSION"]) for r in first if r["status"] == "failed"]
+    assert "failed" not in (tmp_path / "out" / "report.md").read_text()
+
+
+@pytest.mark.parametrize("bounds, message", [
+    ("erosion_days = [1.0, 10.0]", "[bounds] energy: give the typical wave energy"),
+    ("energy = 0.0\nerosion_days = [1.0, 10.0]", "[bounds] energy: give the typical"),
+    ("energy = 1.0", "[bounds]: give erosion_days or accretion_days"),
+    ("energy = 1.0\nerosion_days = [10.0, 1.0]", "[bounds] erosion_days: must be a range of "
+                                                 "days [low, high] with 0 <= low < high"),
+    ("energy = 1.0\nrecovery_days = [1.0, 10.0]", "[bounds] recovery_days: unknown key"),
+])
+def test_bounds_refusals(beach, bounds, message):
+    path = _write_calibration(beach)
+    path.write_text(path.read_text() + f"[bounds]\n{bounds}\n")
+    with pytest.raises(CalibrationError) as e:
+        read_calibration(path)
+    assert message in str(e.value)

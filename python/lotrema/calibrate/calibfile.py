@@ -48,7 +48,8 @@ ENGINES = ("local", "parallel", "slurm")
 DEFAULT_EVALUATIONS = 200
 
 _TOP = ("base", "observations", "transects", "train", "validate", "score", "objective",
-        "offsets", "parameters", "search", "engine")
+        "offsets", "parameters", "bounds", "search", "engine")
+_BOUNDS = ("energy", "erosion_days", "accretion_days")
 _SEARCH = ("method", "seed", "evaluations", "population")
 _ENGINE = ("engine", "jobs", "program", "keep_runs", "slurm")
 _SLURM = ("time", "memory", "partition", "account", "options")
@@ -88,6 +89,9 @@ class Calibration:
     program: Path | None
     keep_runs: bool
     slurm: dict = field(default_factory=dict)
+    # Limits on the cross-shore response times ([bounds]): {"energy": E,
+    # "erosion_days": (low, high), "accretion_days": (low, high)}, or empty.
+    bounds: dict = field(default_factory=dict)
 
     @property
     def names(self) -> list[str]:
@@ -234,6 +238,76 @@ def _parameters(doc, path: Path, base_lines: list[str]) -> list[Parameter]:
     return out
 
 
+def _bounds(doc, path: Path) -> dict:
+    table = doc.get("bounds")
+    if table is None:
+        return {}
+    if not isinstance(table, dict):
+        raise _error(path, "bounds", "must be a table ([bounds])")
+    _unknown(table, _BOUNDS, path, "[bounds] ")
+    out = {}
+    energy = table.get("energy")
+    if (isinstance(energy, bool) or not isinstance(energy, (int, float))
+            or not math.isfinite(energy) or energy <= 0.0):
+        raise _error(path, "[bounds] energy", "give the typical wave energy H² (m²) at which "
+                                              f"the response times are taken, above 0, not "
+                                              f"{energy!r}")
+    out["energy"] = float(energy)
+    for key in _BOUNDS[1:]:
+        if key not in table:
+            continue
+        value = table[key]
+        if (not isinstance(value, list) or len(value) != 2
+                or not all(isinstance(v, (int, float)) and not isinstance(v, bool)
+                           and math.isfinite(v) for v in value)
+                or not 0.0 <= value[0] < value[1]):
+            raise _error(path, f"[bounds] {key}", "must be a range of days [low, high] with "
+                                                  f"0 <= low < high, not {value!r}")
+        out[key] = (float(value[0]), float(value[1]))
+    if len(out) == 1:
+        raise _error(path, "[bounds]", "give erosion_days or accretion_days (or both)")
+    return out
+
+
+def response_days(c: float, a: float, energy: float) -> float:
+    """The time scale in days of the cross-shore response of rate
+    coefficient ``c`` (1/(m² h)) and equilibrium slope ``a`` (m²/m) under
+    the wave energy ``energy`` (m²): 1 / (c E^0.5 |a|) hours; infinite when
+    it does not move."""
+    rate = c * math.sqrt(energy) * abs(a)
+    return math.inf if rate <= 0.0 else 1.0 / rate / 24.0
+
+
+def bound_violation(bounds: dict, base_lines: list[str], params: dict) -> str:
+    """Why a parameter set lies outside the bounds on the response times, or
+    "" when it does not (or there are no bounds). The response is taken for
+    every EQCELLS line of the set's configuration, and for the whole-grid
+    values (EQSLOPE, EQACCRETION, EQEROSION) when there is no EQCELLS line."""
+    if not bounds:
+        return ""
+    lines = runner.configured_lines(base_lines, params)
+    where = []  # (name, a, C+, C-)
+    for n, values in enumerate(runner.table_values(lines, "EQCELLS"), 1):
+        where.append((f"EQCELLS[{n}]", values[2], values[4], values[5]))
+    if not where:
+        got = {k: runner.base_value(lines, k) or 0.0
+               for k in ("EQSLOPE", "EQACCRETION", "EQEROSION")}
+        where.append(("", got["EQSLOPE"], got["EQACCRETION"], got["EQEROSION"]))
+    energy = bounds["energy"]
+    for name, a, c_plus, c_minus in where:
+        for key, c in (("erosion_days", c_minus), ("accretion_days", c_plus)):
+            if key not in bounds:
+                continue
+            days = response_days(c, a, energy)
+            low, high = bounds[key]
+            if not low <= days <= high:
+                what = key.replace("_days", "")
+                return (f"outside [bounds]: the {what} response time" +
+                        (f" of {name}" if name else "") + f" is {days:.4g} days at H² = "
+                        f"{energy:g} m², not within {low:g} to {high:g}")
+    return ""
+
+
 def read_calibration(path) -> Calibration:
     path = Path(path)
     try:
@@ -271,6 +345,8 @@ def read_calibration(path) -> Calibration:
         raise _error(path, "offsets", f'{offsets!r}: must be "fit" or "none"')
 
     parameters = _parameters(doc, path, runner.read_lines(base))
+
+    bounds = _bounds(doc, path)
 
     search = doc.get("search", {})
     if not isinstance(search, dict):
@@ -334,7 +410,7 @@ def read_calibration(path) -> Calibration:
                        offsets=offsets == "fit", parameters=parameters, method=method,
                        seed=seed, evaluations=evaluations, population=population,
                        engine=engine, jobs=jobs, program=program, keep_runs=keep_runs,
-                       slurm=dict(slurm))
+                       slurm=dict(slurm), bounds=bounds)
 
 
 def default_population(count: int) -> int:

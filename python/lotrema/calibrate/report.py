@@ -11,7 +11,7 @@ from pathlib import Path
 import numpy as np
 
 from . import runner
-from .search import FAILED_SCORE, Objective
+from .search import FAILED_SCORE, SCREENED, Objective
 
 FIGURES = "figures"
 
@@ -105,13 +105,16 @@ def write_outputs(out: Path, cal, data, cache, keys: list, best_key: str,
     written += list(drawn.values())
 
     path = out / "report.md"
+    failed = [cache.entries[k] for k in keys if cache.entries[k].status != "done"]
+    screened = sum(e.error.startswith(SCREENED) for e in failed)
     path.write_text(_markdown(out, cal, data, best, train, val, offsets, len(keys),
-                              sum(cache.entries[k].status != "done" for k in keys), drawn))
+                              len(failed), drawn, screened))
     written.append(path)
     return written
 
 
-def _markdown(out, cal, data, best, train, val, offsets, count, failed, pictures) -> str:
+def _markdown(out, cal, data, best, train, val, offsets, count, failed, pictures,
+              screened=0) -> str:
     day = lambda d: str(np.datetime64(d, "D"))  # noqa: E731
     lines = [f"# Calibration {cal.path.stem}", "",
              f"Base configuration `{cal.base.name}`, observations `{cal.observations.name}` at "
@@ -128,7 +131,9 @@ def _markdown(out, cal, data, best, train, val, offsets, count, failed, pictures
                  if cal.offsets else ""),
               f"- search: {cal.method.replace('_', ' ')}, seed {cal.seed}, {count} "
               f"evaluations of a budget of {cal.evaluations}"
-              + (f" ({failed} failed)" if failed else ""), "",
+              + (f" ({failed} failed" + (f", {screened} of them never run: outside the "
+                                         "[bounds] on the response times" if screened else "")
+                 + ")" if failed else ""), "",
               "## Calibrated parameters", "",
               "| parameter | range | calibrated |", "|---|---|---|"]
     for p in cal.parameters:

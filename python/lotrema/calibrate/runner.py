@@ -217,6 +217,19 @@ def edits(base_lines: list[str], values: dict) -> dict:
     return out
 
 
+def table_values(lines: list[str], table: str) -> list[list[float]]:
+    """The values of every ``table`` line of a configuration, as numbers."""
+    out = []
+    for number, i in enumerate(cfgedit.occurrences(lines, table), 1):
+        items = _table_items(lines[i], table, number)
+        try:
+            out.append([_number(v) for v in items])
+        except ValueError:
+            raise EditError(f"{table}[{number}]: a value cannot be read: "
+                            f"{lines[i].strip()}") from None
+    return out
+
+
 def configured_lines(base_lines: list[str], values: dict) -> list[str]:
     """The base's lines with every target ("K1", "XSA[2]", "EQCELLS[2].EQEROSION",
     a profile knot) set to its value; EditError when a target's keyword takes

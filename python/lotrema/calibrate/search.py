@@ -36,6 +36,7 @@ CACHE = "cache"
 EVALUATIONS_LOG = "evaluations.jsonl"
 STATE = "state.json"
 FAILED_SCORE = 1.0e9  # what the search sees for a run that failed
+SCREENED = "outside [bounds]"  # the start of the reason of a set never run
 DIGITS = 6
 
 
@@ -128,8 +129,11 @@ class Cache:
                     continue
                 if d["status"] == "done" and not (self.folder / CACHE / f"{d['key']}.npz").is_file():
                     continue
+                # A set kept out by the bounds and run later keeps its number.
+                old = self.entries.get(d["key"])
                 self.entries[d["key"]] = Entry(d["key"], d["params"], d["status"], d["error"],
-                                               d["seconds"], len(self.entries) + 1)
+                                               d["seconds"], old.order if old else
+                                               len(self.entries) + 1)
 
     def key(self, params: dict) -> str:
         text = json.dumps([self.tag, sorted((k, repr(float(v))) for k, v in params.items())])
@@ -145,8 +149,9 @@ class Cache:
                 ids=np.array(self.ids))
             part.replace(self.folder / CACHE / f"{key}.npz")
             self._series[key] = series
+        old = self.entries.get(key)
         entry = Entry(key, dict(params), "done" if series is not None else "failed", error,
-                      seconds, len(self.entries) + 1)
+                      seconds, old.order if old else len(self.entries) + 1)
         with open(self.folder / EVALUATIONS_LOG, "a") as f:
             f.write(json.dumps({"key": key, "tag": self.tag, "params": entry.params,
                                 "status": entry.status, "error": error, "seconds": seconds,
@@ -239,7 +244,10 @@ class Objective:
     parameter dicts to a list of (ModelSeries or None, error, seconds)."""
 
     def __init__(self, problem: Problem, data: Data, cache: Cache, evaluate, budget: int,
-                 progress: Progress | None = None):
+                 progress: Progress | None = None, screen=None):
+        # ``screen`` maps a parameter set to the reason it is not to be run
+        # (outside the bounds on derived quantities), or "".
+        self.screen = screen
         self.problem = problem
         self.data = data
         self.cache = cache
@@ -273,9 +281,19 @@ class Objective:
                     raise CalibrationStopped("budget spent")
                 self._seen.add(k)
                 self.seen.append(k)
-                if k in self.cache.entries:
+                reason = self.screen(p) if self.screen is not None else ""
+                entry = self.cache.entries.get(k)
+                if reason:
+                    # Failed without a run; its reason in the evaluations.
+                    if entry is None or entry.error != reason:
+                        self.cache.add(p, None, reason, None, self.batches)
+                        self._scores[k] = FAILED_SCORE
+                    else:
+                        self.cached_hits += 1
+                elif entry is not None and not entry.error.startswith(SCREENED):
                     self.cached_hits += 1
-                else:
+                else:  # new, or kept out by bounds since widened
+                    self._scores.pop(k, None)
                     new.append(p)
         if new:
             self.batches += 1
@@ -294,10 +312,13 @@ class Objective:
                                                "its training dates (do the run's dates "
                                                "cover the training period?)")
                 self._scores[self.cache.add(p, series, error, seconds, self.batches).key] = value
-            if all(e.status != "done" for e in self.cache.entries.values()):
-                first = next(iter(self.cache.entries.values()))
+        if new:
+            # Sets kept out by the bounds say nothing of the runs.
+            ran = [e for e in self.cache.entries.values() if not e.error.startswith(SCREENED)]
+            if all(e.status != "done" for e in ran):
+                first = ran[0]
                 raise CalibrationFailed(
-                    f"every run so far failed ({len(self.cache.entries)}); the first with "
+                    f"every run so far failed ({len(ran)}); the first with "
                     f"{_text(first.params)}: {first.error}")
         scores = np.array([self.score_of(k) for k in keys])
         for k, s in zip(keys, scores):

@@ -14,11 +14,12 @@ from pathlib import Path
 
 import numpy as np
 
-from .calibfile import Calibration, CalibrationError, default_population, read_calibration
+from .calibfile import (Calibration, CalibrationError, bound_violation, default_population,
+                        read_calibration)
 from ..io.observations import read_observations
 from ..io.transects import TransectTable
 from .model_at_transects import model_at_transects, read_transects, select
-from .search import (EVALUATIONS_LOG, STATE, Cache, Data, Objective, Problem,
+from .search import (EVALUATIONS_LOG, STATE, Cache, CalibrationFailed, Data, Objective, Problem,
                      Progress, differential_evolution, nelder_mead)
 from . import runner
 
@@ -251,6 +252,15 @@ def real_evaluator(cal: Calibration, out: Path, transects: TransectTable, data: 
     return evaluate
 
 
+def screen_of(cal: Calibration):
+    """The check of a parameter set against the bounds on derived quantities
+    ([bounds]), or None when the calibration sets none."""
+    if not cal.bounds:
+        return None
+    lines = runner.read_lines(cal.base)
+    return lambda params: bound_violation(cal.bounds, lines, params)
+
+
 def problem_of(cal: Calibration) -> Problem:
     return Problem(cal.names, np.array([p.low for p in cal.parameters]),
                    np.array([p.high for p in cal.parameters]),
@@ -294,7 +304,8 @@ def calibrate(cal: Calibration, out: Path, program=None, evaluate=None, log=sys.
                                       program=program, base_config=base_config)
         problem = problem_of(cal)
         progress = Progress(cal.evaluations, log)
-        objective = Objective(problem, data, cache, evaluate, cal.evaluations, progress)
+        objective = Objective(problem, data, cache, evaluate, cal.evaluations, progress,
+                              screen=screen_of(cal))
         try:
             if cal.method == "differential_evolution":
                 differential_evolution(objective, cal.seed,
@@ -304,6 +315,9 @@ def calibrate(cal: Calibration, out: Path, program=None, evaluate=None, log=sys.
         finally:
             getattr(evaluate, "finish", lambda: None)()
         progress.show(len(objective.seen), objective.best, objective.cached_hits)
+        if objective.best_key is None or cache.entries[objective.best_key].status != "done":
+            raise CalibrationFailed(f"{cal.path.name}: no parameter set of the search could be "
+                                    "scored (every one outside the [bounds], or failed)")
         state.update(finished=True, evaluations=len(objective.seen), best_key=objective.best_key,
                      best=cache.entries[objective.best_key].params
                      if objective.best_key else None, best_score=objective.best
