@@ -447,6 +447,23 @@ void write_profile_terms(JsonWriter& w, const SimulationState& s) {
   else
     w.null();
   w.member("trend", s.trend_on);
+  if (s.CROSSSHORE == 2) {
+    // Present only when the response to the fall velocity is on.
+    w.key("fall_velocity_response");
+    w.begin_object();
+    w.member("fall_velocity", s.sf_fall_velocity);
+    w.member("memory_factor", s.sf_memory_factor);
+    w.member("ratio_fitted", !s.sf_ratio_given);
+    w.key("sigma");
+    w.begin_array();
+    for (int j = 1; j <= s.N; ++j) w.value(s.SF_SIGMA(j));
+    w.end_array();
+    w.key("ratio");
+    w.begin_array();
+    for (int j = 1; j <= s.N; ++j) w.value(s.SF_RATIO(j));
+    w.end_array();
+    w.end_object();
+  }
   w.key("cross_shore_ranges");
   w.begin_array();
   for (int k = 1; k <= s.NEQR; ++k) {

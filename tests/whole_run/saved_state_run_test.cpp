@@ -153,6 +153,10 @@ std::vector<SplitCase> split_cases() {
   breakwaters.levels = true;
   breakwaters.own_contour = true;
   cases.push_back(breakwaters);
+  // The response to the fall velocity: its memory goes on across B, and the
+  // normalisation over the wave record is the whole run's.
+  cases.push_back({"the response to the fall velocity",
+                   "CROSSSHORE: 2\nSFRATE: 2.0E-7\nSFMEMORY: 10\nTREND: -0.4\n"});
   return cases;
 }
 
