@@ -145,8 +145,9 @@ void check_fall_velocity_settings(SimulationState& s) {
     check_bound(s, "SFRATIO", s.SFRATIO, kShoreForRatio, 1.0, "");
   }
   if (s.NWE < 1)
-    refuse(s, "CROSSSHORE 2 needs a time series of waves (NWE of the WAVEID line at least 1): "
-              "its memory counts wave records.");
+    refuse(s,
+           "CROSSSHORE 2 needs a time series of waves (NWE of the WAVEID line at least 1): "
+           "its memory counts wave records.");
   if (!(s.D50 > 0.0f))
     refuse(s, "CROSSSHORE 2 needs the grain size D50 for the fall velocity: D50 is " +
                   number_text(s.D50) + ".");

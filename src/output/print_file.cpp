@@ -269,8 +269,8 @@ void write_cross_shore_echo(SimulationState& s) {
     print_line(s, " CROSS-SHORE RESPONSE TO THE FALL VELOCITY: ON.  S STARTS AT 0");
     print_line(s, "  DS/DT = C P**0.5 (OMEGA_EQ - OMEGA) / SIGMA, OMEGA = H/(W T)");
     print_line(s, "  C = C+ ON ACCRETION, R C+ ON EROSION; P THE WAVE POWER (W/M)");
-    print_line(s, "  SFRATE C+ (M/S PER (W/M)**0.5) =", s.SFRATE, "  SFMEMORY PHI (DAYS) =",
-               s.SFMEMORY);
+    print_line(s, "  SFRATE C+ (M/S PER (W/M)**0.5) =", s.SFRATE,
+               "  SFMEMORY PHI (DAYS) =", s.SFMEMORY);
     print_line(s, "  FALL VELOCITY W (M/S) =", static_cast<float>(s.sf_fall_velocity));
     print_line(s, "  SIGMA OVER THE WAVE RECORD =", static_cast<float>(sigma_lo), "TO",
                static_cast<float>(sigma_hi));

@@ -499,6 +499,12 @@ void write_keywords(JsonWriter& w, const SimulationState& s) {
   w.key("keywords");
   w.begin_object();
   for (const KeywordValue& v : s.keyword_values) {
+    // The values of the response to the fall velocity describe a run only
+    // when it is on; left out otherwise, the setup file of every run that
+    // does not use it stays as it was before the response existed.
+    const bool fall_velocity_keyword =
+        v.name == "SFRATE" || v.name == "SFMEMORY" || v.name == "SFRATIO";
+    if (fall_velocity_keyword && s.CROSSSHORE != 2) continue;
     w.key(v.name);
     if (!v.list) {
       Keywords::write_value(w, v, v.values.empty() ? 0.0 : v.values.front());

@@ -188,8 +188,8 @@ void shorefor_record(SimulationState& s) {
     const double eq = next_memory(s.SF_EQ(j), s.SF_OMEGA(j), f);
     s.SF_EQ(j) = eq;
     s.SF_OMEGA(j) = omega;
-    s.SF_MOVE(j) = seconds * shorefor_speed(omega, eq, power, s.SF_SIGMA(j), s.SFRATE,
-                                            s.SF_RATIO(j));
+    s.SF_MOVE(j) =
+        seconds * shorefor_speed(omega, eq, power, s.SF_SIGMA(j), s.SFRATE, s.SF_RATIO(j));
   }
 }
 

@@ -191,7 +191,7 @@ TEST(CrossShoreRun, ClosedBeachConservesSandWithTheCrossShoreExchangeCounted) {
 TEST(CrossShoreRun, FallVelocityResponseFollowsTheSeriesOfTheFormulas) {
   const double height[] = {1.0, 1.25, 0.75, 1.5, 2.5,  3.0,  2.0, 1.25,
                            1.0, 0.75, 0.5,  1.0, 2.25, 2.75, 1.5, 1.0};
-  const double period[] = {8.0,  9.0,  7.5, 10.0, 11.0, 12.0, 10.0, 9.0,
+  const double period[] = {8.0, 9.0, 7.5, 10.0, 11.0, 12.0, 10.0, 9.0,
                            8.5, 8.0, 7.0, 8.0,  10.5, 11.5, 9.0,  8.0};
   constexpr int kRecords = 16;
   constexpr int kFirst = 6;  // records 19991226 to 19991231 precede the start
@@ -233,8 +233,8 @@ TEST(CrossShoreRun, FallVelocityResponseFollowsTheSeriesOfTheFormulas) {
   } cases[] = {{"", up / -down}, {"SFRATIO: 1.5\n", 1.5}};
   for (const Case& k : cases) {
     ScratchDir dir;
-    CoastCase c = straight_coast(std::string("CROSSSHORE: 2\nSFRATE: 2.0E-7\nSFMEMORY: 3\n") +
-                                 k.ratio_line);
+    CoastCase c =
+        straight_coast(std::string("CROSSSHORE: 2\nSFRATE: 2.0E-7\nSFMEMORY: 3\n") + k.ratio_line);
     c.dt = 24.0;
     c.end = 20000110;
     std::string cfg = c.config();
@@ -278,7 +278,8 @@ TEST(CrossShoreRun, BadSettingsAreRefusedNamingTheKeyword) {
       {"CROSSSHORE: 2\nSFRATE: 0.01\nSFMEMORY: 30\n", "SFRATE is 0.01 m/s per (W/m)^0.5: it"},
       {"CROSSSHORE: 2\nSFRATE: 1.0E-7\nSFMEMORY: 30\nSFRATIO: -2\n",
        "SFRATIO is -2: it must lie in 0..100."},
-      {"CROSSSHORE: 2\nSFRATE: 1.0E-7\nSFMEMORY: 30\n", "CROSSSHORE 2 needs a time series of waves"},
+      {"CROSSSHORE: 2\nSFRATE: 1.0E-7\nSFMEMORY: 30\n",
+       "CROSSSHORE 2 needs a time series of waves"},
       {"CROSSSHORE: 1\nEQSLOPE: 0.01\nEQOFFSET: 1\nEQACCRETION: 0.1\nEQEROSION: 0.1\n",
        "the slope a (EQSLOPE) must be < 0"},
       {"CROSSSHORE: 1\nEQSLOPE: -0.01\nEQOFFSET: 1\nEQACCRETION: 0.1\nEQEROSION: -0.1\n",
