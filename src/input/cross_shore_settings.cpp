@@ -128,21 +128,21 @@ void check_plausible_settings(SimulationState& s) {
 // be a time series; the fall velocity needs the grain size.
 // c+ in m/s per (W/m)^0.5: published values lie between 1e-9 and 1e-7; at
 // 1e-5 a beach under common waves moves by tens of metres a day.
-constexpr Bound kShoreForRate{0.0, 1.0e-5};
+constexpr Bound kFallVelocityRate{0.0, 1.0e-5};
 // phi in days: from the few days of a single storm's memory to the five years
 // beyond which the memory is a trend rather than a response.
-constexpr Bound kShoreForMemory{1.0, 2000.0};
+constexpr Bound kFallVelocityMemory{1.0, 2000.0};
 // r, erosion over accretion: values fitted on beaches lie between 0.5 and 5.
-constexpr Bound kShoreForRatio{0.0, 100.0};
+constexpr Bound kFallVelocityRatio{0.0, 100.0};
 
 void check_fall_velocity_settings(SimulationState& s) {
   if (!std::isfinite(s.SFRATE)) refuse(s, "SFRATE is not a finite number.");
-  check_bound(s, "SFRATE", s.SFRATE, kShoreForRate, 1.0, "m/s per (W/m)^0.5");
+  check_bound(s, "SFRATE", s.SFRATE, kFallVelocityRate, 1.0, "m/s per (W/m)^0.5");
   if (!std::isfinite(s.SFMEMORY)) refuse(s, "SFMEMORY is not a finite number.");
-  check_bound(s, "SFMEMORY", s.SFMEMORY, kShoreForMemory, 1.0, "days");
+  check_bound(s, "SFMEMORY", s.SFMEMORY, kFallVelocityMemory, 1.0, "days");
   if (s.sf_ratio_given) {
     if (!std::isfinite(s.SFRATIO)) refuse(s, "SFRATIO is not a finite number.");
-    check_bound(s, "SFRATIO", s.SFRATIO, kShoreForRatio, 1.0, "");
+    check_bound(s, "SFRATIO", s.SFRATIO, kFallVelocityRatio, 1.0, "");
   }
   if (s.NWE < 1)
     refuse(s,

@@ -3,7 +3,7 @@
 // every phi days, the normalisation sigma and the fitted ratio r of a short
 // series, and the speed of the shoreline for a record; and the movement of a
 // state's cells for a record.
-#include "shoreline/shorefor.h"
+#include "shoreline/fall_velocity_response.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 namespace lotrema {
 namespace {
 
-TEST(ShoreFor, FallVelocityPowerAndMemoryFactor) {
+TEST(FallVelocityResponse, FallVelocityPowerAndMemoryFactor) {
   // Settling velocity: w = nu/d [(10.36^2 + 1.049 D*^3)^0.5 - 10.36],
   // D* = d (9.81 x 1.65 / 1e-12)^(1/3); for 0.3 mm D* = 7.590, w = 0.04475 m/s.
   // Published fall velocities of quartz sand at 20 degrees: 2.6 cm/s at 0.2 mm.
@@ -60,10 +60,10 @@ TEST(ShoreFor, FallVelocityPowerAndMemoryFactor) {
 //   P         1   4   9  16     P^0.5 d / sigma: 0, 0, -6/2^0.5, 8/2^0.5
 // so r = (8/2^0.5) / (6/2^0.5) = 4/3, and with r the erosion and the
 // accretion of the record cancel.
-TEST(ShoreFor, SigmaRatioAndSpeedOfAShortSeries) {
+TEST(FallVelocityResponse, SigmaRatioAndSpeedOfAShortSeries) {
   const double omega[] = {2.0, 2.0, 4.0, 1.0};
   const double power[] = {1.0, 4.0, 9.0, 16.0};
-  const ShoreForRecordStats st = shorefor_record_stats(omega, power, 4, 0.5);
+  const FallVelocityStats st = fall_velocity_stats(omega, power, 4, 0.5);
   EXPECT_NEAR(st.sigma, std::sqrt(2.0), 1e-12);
   EXPECT_NEAR(st.ratio, 4.0 / 3.0, 1e-12);
 
@@ -80,12 +80,12 @@ TEST(ShoreFor, SigmaRatioAndSpeedOfAShortSeries) {
       {"no variability in the record", 2.0, 3.0, 9.0, 0.0, 1.0, 0.0},
   };
   for (const Case& k : cases)
-    EXPECT_NEAR(shorefor_speed(k.omega, k.eq, k.power, k.sigma, c, k.ratio), k.expected, 1e-20)
+    EXPECT_NEAR(fall_velocity_speed(k.omega, k.eq, k.power, k.sigma, c, k.ratio), k.expected, 1e-20)
         << k.what;
 
   // A record that never varies has no sigma, and no erosion forcing: r = 1.
   const double calm[] = {1.5, 1.5, 1.5};
-  const ShoreForRecordStats flat = shorefor_record_stats(calm, power, 3, 0.5);
+  const FallVelocityStats flat = fall_velocity_stats(calm, power, 3, 0.5);
   EXPECT_EQ(flat.sigma, 0.0);
   EXPECT_EQ(flat.ratio, 1.0);
 }
@@ -93,7 +93,7 @@ TEST(ShoreFor, SigmaRatioAndSpeedOfAShortSeries) {
 // One record on a state built by hand: the memory moves on by one record, the
 // movement per step is the speed times DT, and the step moves S and the
 // shoreline by it, except where an inlet holds the cell or a seawall stops it.
-TEST(ShoreFor, RecordAndStepMoveTheCells) {
+TEST(FallVelocityResponse, RecordAndStepMoveTheCells) {
   auto s = std::make_unique<SimulationState>();
   s->N = 3;
   s->DT = 3.0f;
@@ -116,13 +116,13 @@ TEST(ShoreFor, RecordAndStepMoveTheCells) {
   s->INLCELL(2) = 1;
   s->XSWCELL(3) = 1;
   s->YSW(3) = 99.5f;
-  shorefor_record(*s);
+  fall_velocity_record(*s);
   // 1e-7 x 4906.05^0.5 x 0.5 / 0.5 m/s over 3 h.
   const double move = 1.0e-7 * std::sqrt(4906.0507) * 10800.0;
   EXPECT_NEAR(s->SF_EQ(1), 2.5, 1e-12);
   EXPECT_NEAR(s->SF_OMEGA(1), 2.0, 1e-6);
   EXPECT_NEAR(s->SF_MOVE(1), move, 1e-6 * move);
-  shorefor_step(*s);
+  fall_velocity_step(*s);
   EXPECT_NEAR(s->Y(1) - 100.0, move, 1e-6 * move);
   EXPECT_NEAR(s->XSS(1), move, 1e-6 * move);
   EXPECT_EQ(s->Y(2), 100.0);  // inlet cell
@@ -131,13 +131,13 @@ TEST(ShoreFor, RecordAndStepMoveTheCells) {
   // The next record is steeper (Omega 4): erosion at r c+, and the seawall of
   // cell 3 stops the retreat at 99.5 m.
   for (int i = 1; i <= 4; ++i) s->HRF(i) = 2.0f;
-  shorefor_record(*s);
+  fall_velocity_record(*s);
   // Omega_eq = 1/2 x 2.5 + 1/2 x 2 = 2.25; d = -1.75; P = 4 x 4906.05.
   const double erode = 2.0 * 1.0e-7 * std::sqrt(4.0 * 4906.0507) * -1.75 / 0.5 * 10800.0;
   EXPECT_NEAR(s->SF_MOVE(1), erode, 1e-6 * std::fabs(erode));
   const double y3 = s->Y(3);
   const double s3 = s->XSS(3);
-  shorefor_step(*s);
+  fall_velocity_step(*s);
   EXPECT_NEAR(s->Y(1) - 100.0, move + erode, 1e-5);
   EXPECT_NEAR(s->Y(3), 99.5, 1e-12);
   EXPECT_NEAR(s->XSS(3), s3 + (99.5 - y3), 1e-12);  // S keeps what the shoreline did

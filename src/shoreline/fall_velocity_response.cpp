@@ -14,7 +14,7 @@
 // Unrolled, the Omega of i days back weighs (1 - f) 10^(-i/phi): the weights
 // of the mean of the past, normalised over an unbounded past, as one value per
 // cell instead of a window of records.
-#include "shoreline/shorefor.h"
+#include "shoreline/fall_velocity_response.h"
 
 #include <cmath>
 #include <vector>
@@ -72,15 +72,15 @@ double memory_factor(double step_hours, double phi_days) {
   return std::pow(10.0, -(step_hours / 24.0) / phi_days);
 }
 
-double shorefor_speed(double omega, double omega_eq, double power, double sigma, double c_plus,
-                      double ratio) {
+double fall_velocity_speed(double omega, double omega_eq, double power, double sigma, double c_plus,
+                           double ratio) {
   if (!(sigma > 0.0)) return 0.0;
   const double d = omega_eq - omega;
   const double c = d >= 0.0 ? c_plus : ratio * c_plus;
   return c * std::sqrt(power) * d / sigma;
 }
 
-double ShoreForSums::advance(double omega, double factor) {
+double FallVelocitySums::advance(double omega, double factor) {
   if (!started_) {
     eq_ = prev_ = omega;
     started_ = true;
@@ -90,7 +90,7 @@ double ShoreForSums::advance(double omega, double factor) {
   return eq_ - omega;
 }
 
-void ShoreForSums::add_spread(double omega, double factor) {
+void FallVelocitySums::add_spread(double omega, double factor) {
   const double d = advance(omega, factor);
   ++count_;
   const double delta = d - mean_;
@@ -98,18 +98,18 @@ void ShoreForSums::add_spread(double omega, double factor) {
   m2_ += delta * (d - mean_);
 }
 
-void ShoreForSums::add_forcing(double omega, double power, double factor, double sigma) {
+void FallVelocitySums::add_forcing(double omega, double power, double factor, double sigma) {
   const double d = advance(omega, factor);
   if (!(sigma > 0.0)) return;
   const double f = std::sqrt(power) * d / sigma;
   (f >= 0.0 ? up_ : down_) += f;
 }
 
-ShoreForRecordStats shorefor_record_stats(const double* omega, const double* power, int count,
-                                          double factor) {
-  ShoreForSums sums;
+FallVelocityStats fall_velocity_stats(const double* omega, const double* power, int count,
+                                      double factor) {
+  FallVelocitySums sums;
   for (int k = 0; k < count; ++k) sums.add_spread(omega[k], factor);
-  ShoreForRecordStats r;
+  FallVelocityStats r;
   r.sigma = sums.sigma();
   sums.restart();
   for (int k = 0; k < count; ++k) sums.add_forcing(omega[k], power[k], factor, r.sigma);
@@ -117,7 +117,7 @@ ShoreForRecordStats shorefor_record_stats(const double* omega, const double* pow
   return r;
 }
 
-void setup_shorefor(SimulationState& s) {
+void setup_fall_velocity_response(SimulationState& s) {
   const int n = s.N;
   s.sf_fall_velocity = settling_velocity(s.D50);
   s.sf_memory_factor = memory_factor(s.DTWAVE, s.SFMEMORY);
@@ -136,7 +136,7 @@ void setup_shorefor(SimulationState& s) {
   // Omega and P of every cell for record k, by the run's own interpolation of
   // the stations to the boundaries; the series are gone over twice rather
   // than kept per cell.
-  std::vector<ShoreForSums> sums(at(n) + 1);
+  std::vector<FallVelocitySums> sums(at(n) + 1);
   auto sweep = [&](auto&& each_cell) {
     for (int k = 1; k <= records; ++k) {
       for (int i = 1; i <= stations; ++i) {
@@ -153,7 +153,7 @@ void setup_shorefor(SimulationState& s) {
     }
   };
   sweep([&](int j, int k, double omega, double) {
-    ShoreForSums& c = sums[at(j)];
+    FallVelocitySums& c = sums[at(j)];
     if (k == first) {
       // The memory with which the run's first record finds the cell: formed
       // by the records before the start, or the first record itself.
@@ -178,7 +178,7 @@ void setup_shorefor(SimulationState& s) {
   }
 }
 
-void shorefor_record(SimulationState& s) {
+void fall_velocity_record(SimulationState& s) {
   const int n = s.N;
   const double f = s.sf_memory_factor;
   const double seconds = static_cast<double>(s.DT) * 3600.0;
@@ -189,11 +189,11 @@ void shorefor_record(SimulationState& s) {
     s.SF_EQ(j) = eq;
     s.SF_OMEGA(j) = omega;
     s.SF_MOVE(j) =
-        seconds * shorefor_speed(omega, eq, power, s.SF_SIGMA(j), s.SFRATE, s.SF_RATIO(j));
+        seconds * fall_velocity_speed(omega, eq, power, s.SF_SIGMA(j), s.SFRATE, s.SF_RATIO(j));
   }
 }
 
-void shorefor_step(SimulationState& s) {
+void fall_velocity_step(SimulationState& s) {
   for (int j = 1; j <= s.N; ++j) s.XSS(j) += move_cell(s, j, s.SF_MOVE(j));
 }
 

@@ -37,8 +37,8 @@ inline double next_memory(double omega_eq, double omega_prev, double factor) {
 // sigma, with c = c_plus when the difference is >= 0 (accretion) and
 // ratio * c_plus below it (erosion). Zero when sigma is not positive (a record
 // whose Omega never changes has no disequilibrium to scale).
-double shorefor_speed(double omega, double omega_eq, double power, double sigma, double c_plus,
-                      double ratio);
+double fall_velocity_speed(double omega, double omega_eq, double power, double sigma, double c_plus,
+                           double ratio);
 
 // The sums of one cell over a wave series, record by record, in two sweeps:
 // the first gives sigma, the standard deviation (over the records, not the
@@ -47,7 +47,7 @@ double shorefor_speed(double omega, double omega_eq, double power, double sigma,
 // the forcing F = P^0.5 (Omega_eq - Omega) / sigma unbiased over the record
 // (1 when there is no erosion forcing). The memory starts as the Omega of the
 // first record (the beach in equilibrium with it) and follows next_memory.
-class ShoreForSums {
+class FallVelocitySums {
  public:
   void add_spread(double omega, double factor);
   double sigma() const { return count_ > 0 ? std::sqrt(m2_ / static_cast<double>(count_)) : 0.0; }
@@ -72,12 +72,12 @@ class ShoreForSums {
 };
 
 // Both sweeps over one cell's series of Omega and P (count records).
-struct ShoreForRecordStats {
+struct FallVelocityStats {
   double sigma = 0.0;
   double ratio = 1.0;
 };
-ShoreForRecordStats shorefor_record_stats(const double* omega, const double* power, int count,
-                                          double factor);
+FallVelocityStats fall_velocity_stats(const double* omega, const double* power, int count,
+                                      double factor);
 
 // Start-up, after the wave files are scanned: the fall velocity of D50, the
 // memory factor, and a pass over the whole wave series of every station (its
@@ -86,15 +86,15 @@ ShoreForRecordStats shorefor_record_stats(const double* omega, const double* pow
 // the first record of the run (formed by the records before the start when
 // the files hold them). Allocates (the series of the stations and the sums
 // of the cells), as start-up may.
-void setup_shorefor(SimulationState& s);
+void setup_fall_velocity_response(SimulationState& s);
 
 // On every step that reads a new wave event (after the waves are prepared):
 // the memory moves on by one record and every cell's movement per step for
 // the new record is formed from its waves at the station depth.
-void shorefor_record(SimulationState& s);
+void fall_velocity_record(SimulationState& s);
 
 // On steps with waves, after the longshore update: S and the shoreline move
 // by the movement of the record, within the seawall and breakwater lines.
-void shorefor_step(SimulationState& s);
+void fall_velocity_step(SimulationState& s);
 
 }  // namespace lotrema
