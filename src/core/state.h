@@ -428,7 +428,7 @@ struct SimulationData {
   // with the wave energy; the sea-level term moves the shoreline by the Bruun
   // rule; the trend moves it at a constant rate. All three act on Y after the
   // longshore update and are kept apart per cell for the sand balance.
-  int CROSSSHORE = 0;                          // 0 off, 1 equilibrium response to the wave energy
+  int CROSSSHORE = 0;  // 0 off, 1 equilibrium response to the wave energy, 2 to the fall velocity
   float EQSLOPE = 0.0f, EQOFFSET = 0.0f;       // a (m2/m) and b (m2) of Eeq = a S + b
   float EQACCRETION = 0.0f, EQEROSION = 0.0f;  // C+ and C-, 1/(m2 h)
   float EQINITIAL = 0.0f;                      // S at the start, length unit, then m
@@ -442,8 +442,22 @@ struct SimulationData {
   CellArray<float> xs_memo_energy;
   CellArray<int> xs_memo_side;
   CellArray<double> xs_memo_factor;
-  bool sea_level_file = false;  // SEALEVELFILE given
-  bool sea_level_rate = false;  // SEALEVELRATE given
+  // The response to the disequilibrium of the dimensionless fall velocity
+  // (CROSSSHORE 2): dS/dt = c P^0.5 (Omega_eq - Omega) / sigma, c = c+ on
+  // accretion and r c+ on erosion. S is XSS, as for the method above.
+  float SFRATE = 0.0f;            // c+, m^1.5 s^-1 W^-0.5 (m/s per (W/m)^0.5)
+  float SFMEMORY = 0.0f;          // phi, days: weight 10^(-i/phi) of the Omega i days back
+  float SFRATIO = 0.0f;           // r, erosion over accretion; fitted when not given
+  bool sf_ratio_given = false;    // an SFRATIO line was read
+  double sf_fall_velocity = 0.0;  // w of the sediment, m/s
+  double sf_memory_factor = 0.0;  // 10^(-record step in days / phi)
+  CellArray<double> SF_SIGMA;     // standard deviation of Omega_eq - Omega over the record
+  CellArray<double> SF_RATIO;     // r in use per cell (given, or fitted over the record)
+  CellArray<double> SF_EQ;        // Omega_eq of the present wave record
+  CellArray<double> SF_OMEGA;     // Omega of the present wave record
+  CellArray<double> SF_MOVE;      // movement per step of the present record, m
+  bool sea_level_file = false;    // SEALEVELFILE given
+  bool sea_level_rate = false;    // SEALEVELRATE given
   std::string SEALEVELFILE;
   std::ifstream sl_stream;
   float SEALEVELRATE = 0.0f;         // length unit per year, then m per year

@@ -143,6 +143,14 @@ void for_each_state_item(SimulationData& s, F&& f) {
   l.table("XS_MEMO_ENERGY", s.xs_memo_energy, n);
   l.table("XS_MEMO_SIDE", s.xs_memo_side, n);
   l.table("XS_MEMO_FACTOR", s.xs_memo_factor, n);
+  // The memory of the fall-velocity response and its normalisation over the
+  // record (empty tables when it is off).
+  const int sf = s.CROSSSHORE == 2 ? n : 0;
+  l.table("SF_SIGMA", s.SF_SIGMA, sf);
+  l.table("SF_RATIO", s.SF_RATIO, sf);
+  l.table("SF_EQ", s.SF_EQ, sf);
+  l.table("SF_OMEGA", s.SF_OMEGA, sf);
+  l.table("SF_MOVE", s.SF_MOVE, sf);
   l.one("SL_LAST", s.sl_last);
   l.one("SL_SEGMENT", s.sl_segment);
   // Structures that change during the run: groins buried and uncovered with

@@ -25,6 +25,7 @@
 #include "shoreline/breakwaters.h"
 #include "shoreline/cross_shore.h"
 #include "shoreline/divergence_stop.h"
+#include "shoreline/fall_velocity_response.h"
 #include "shoreline/shoreline_update.h"
 #include "shoreline/transport.h"
 #include "structures/fills_bypass.h"
@@ -228,6 +229,7 @@ bool start_up(SimulationState& s, const std::string& config_file) {
   if (s.sea_level_file) read_sea_level_file(s);
   scan_wave_files(s);
   if (s.profile_terms_on) setup_profile_terms(s);
+  if (s.CROSSSHORE == 2) setup_fall_velocity_response(s);
   // Banner, echo and result files.
   write_banner(s);
   write_title_and_units(s);
@@ -281,6 +283,8 @@ void time_step(SimulationState& s) {
   if (wave_event_due(s, s.IT)) {
     WAVPRE(s);
     if (s.wave_ratio > 1) save_reference_waves(s);
+    // The memory of the fall-velocity response moves on with every record.
+    if (s.CROSSSHORE == 2) fall_velocity_record(s);
     report_steepness_warning(s);
     advance_event_counter(s);
     if (s.ERRFLAG != 0) return;
@@ -310,7 +314,8 @@ void time_step(SimulationState& s) {
       check_stability(s);
       transport_step(s);
       // The cross-shore response acts on the shoreline the longshore update left.
-      if (s.CROSSSHORE != 0) equilibrium_step(s);
+      if (s.CROSSSHORE == 1) equilibrium_step(s);
+      if (s.CROSSSHORE == 2) fall_velocity_step(s);
       if (s.profile_terms_on ? stop_if_implausible(s) : stop_if_diverged(s)) return;
       accumulate_transport(s);
       write_inlet_records(s);

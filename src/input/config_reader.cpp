@@ -410,6 +410,8 @@ void ConfigReader::set_defaults() {
   s.CROSSSHORE = 0;
   s.EQSLOPE = s.EQOFFSET = s.EQACCRETION = s.EQEROSION = s.EQINITIAL = 0.0f;
   s.NEQR = 0;
+  s.SFRATE = s.SFMEMORY = s.SFRATIO = 0.0f;
+  s.sf_ratio_given = false;
   s.sea_level_file = s.sea_level_rate = false;
   s.SEALEVELFILE.clear();
   s.SEALEVELRATE = s.BRUUNSLOPE = s.PROFILEWIDTH = 0.0f;
@@ -955,6 +957,12 @@ const R::Keyword R::kKeywords[] = {
     {"EQEROSION", [](R& r) { r.free_values(r.s.EQEROSION); }},
     {"EQINITIAL", [](R& r) { r.free_values(r.s.EQINITIAL); }},
     {"EQCELLS", [](R& r) { r.equilibrium_cells(); }},
+    {"SFRATE", [](R& r) { r.free_values(r.s.SFRATE); }},
+    {"SFMEMORY", [](R& r) { r.free_values(r.s.SFMEMORY); }},
+    {"SFRATIO",
+     [](R& r) {
+       if (r.free_values(r.s.SFRATIO)) r.s.sf_ratio_given = true;
+     }},
     {"SEALEVELFILE", [](R& r) { r.sea_level_file(); }},
     {"SEALEVELRATE",
      [](R& r) {

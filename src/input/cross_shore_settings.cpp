@@ -123,6 +123,36 @@ void check_plausible_settings(SimulationState& s) {
   if (s.profile_width_given) check_bound(s, "PROFILEWIDTH", s.PROFILEWIDTH, kProfileWidth, lf, len);
 }
 
+// The response to the fall velocity: c+ (SFRATE), phi (SFMEMORY) and, when
+// given, r (SFRATIO). The memory is counted in wave records, so the waves must
+// be a time series; the fall velocity needs the grain size.
+// c+ in m/s per (W/m)^0.5: published values lie between 1e-9 and 1e-7; at
+// 1e-5 a beach under common waves moves by tens of metres a day.
+constexpr Bound kFallVelocityRate{0.0, 1.0e-5};
+// phi in days: from the few days of a single storm's memory to the five years
+// beyond which the memory is a trend rather than a response.
+constexpr Bound kFallVelocityMemory{1.0, 2000.0};
+// r, erosion over accretion: values fitted on beaches lie between 0.5 and 5.
+constexpr Bound kFallVelocityRatio{0.0, 100.0};
+
+void check_fall_velocity_settings(SimulationState& s) {
+  if (!std::isfinite(s.SFRATE)) refuse(s, "SFRATE is not a finite number.");
+  check_bound(s, "SFRATE", s.SFRATE, kFallVelocityRate, 1.0, "m/s per (W/m)^0.5");
+  if (!std::isfinite(s.SFMEMORY)) refuse(s, "SFMEMORY is not a finite number.");
+  check_bound(s, "SFMEMORY", s.SFMEMORY, kFallVelocityMemory, 1.0, "days");
+  if (s.sf_ratio_given) {
+    if (!std::isfinite(s.SFRATIO)) refuse(s, "SFRATIO is not a finite number.");
+    check_bound(s, "SFRATIO", s.SFRATIO, kFallVelocityRatio, 1.0, "");
+  }
+  if (s.NWE < 1)
+    refuse(s,
+           "CROSSSHORE 2 needs a time series of waves (NWE of the WAVEID line at least 1): "
+           "its memory counts wave records.");
+  if (!(s.D50 > 0.0f))
+    refuse(s, "CROSSSHORE 2 needs the grain size D50 for the fall velocity: D50 is " +
+                  number_text(s.D50) + ".");
+}
+
 int day_number(int date) {
   const DateParts d = split_date(date);
   static const int before[13] = {0, 0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
@@ -151,9 +181,12 @@ double days_after_start(const SimulationState& s, int date) {
 void check_cross_shore_settings(SimulationState& s) {
   const float lf = s.length_factor;
   const int n = s.N;
-  if (s.CROSSSHORE != 0 && s.CROSSSHORE != 1)
-    refuse(s, "CROSSSHORE must be 0 (off) or 1 (equilibrium response): CROSSSHORE is " +
-                  std::to_string(s.CROSSSHORE) + ".");
+  if (s.CROSSSHORE < 0 || s.CROSSSHORE > 2)
+    refuse(s,
+           "CROSSSHORE must be 0 (off), 1 (equilibrium response to the wave energy) or 2 "
+           "(response to the fall velocity): CROSSSHORE is " +
+               std::to_string(s.CROSSSHORE) + ".");
+  if (s.CROSSSHORE == 2) check_fall_velocity_settings(s);
   if (s.sea_level_file && s.sea_level_rate)
     refuse(s, "Give either SEALEVELFILE or SEALEVELRATE, not both.");
   if (s.bruun_slope_given && s.profile_width_given)
@@ -223,6 +256,11 @@ void check_cross_shore_settings(SimulationState& s) {
       s.XSS0(j) = s.XSS(j);
       s.xs_memo_energy(j) = -1.0f;  // no energy is negative: the first step forms its factor
     }
+  }
+  if (s.CROSSSHORE == 2) {
+    // S starts at 0: the initial shoreline is taken as the beach in
+    // equilibrium with the memory it starts with.
+    for (int j = 1; j <= n; ++j) s.XSS(j) = s.XSS0(j) = 0.0;
   }
 
   if (s.trend_on) {
@@ -297,6 +335,10 @@ void warn_idle_cross_shore_settings(SimulationState& s) {
       print_line(s, line);
     }
   };
+  if (s.CROSSSHORE == 2 && !(s.SFRATE > 0.0f)) {
+    warn("WARNING: CROSSSHORE is 2 but SFRATE is 0 or absent: the cross-shore",
+         "  response moves nothing");
+  }
   if (s.CROSSSHORE == 1) {
     // Without a rate coefficient S never moves; EQCELLS lines may give them.
     bool any_rate = s.EQACCRETION > 0.0f || s.EQEROSION > 0.0f;

@@ -253,10 +253,9 @@ void load_start_state(SimulationState& s) {
       return std::string(v);
     };
     const std::string save = blank_trimmed(s.SAVESTATE);
-    std::vector<std::string> inputs = {s.config_name, s.DXFILE, s.INIFILE, s.REGFILE, s.WLFILE,
-                                       s.SEALEVELFILE};
-    for (std::size_t i = 1; i < s.wave_file_name.size(); ++i)
-      inputs.push_back(s.wave_file_name[i]);
+    std::vector<std::string> inputs = {s.config_name, s.DXFILE, s.INIFILE,
+                                       s.REGFILE,     s.WLFILE, s.SEALEVELFILE};
+    for (std::size_t i = 1; i < s.wave_file_name.size(); ++i) inputs.push_back(s.wave_file_name[i]);
     for (const std::string& given : inputs) {
       const std::string input = blank_trimmed(given);
       if (input.empty()) continue;
@@ -298,6 +297,9 @@ void apply_start_state(SimulationState& s) {
   const StartStateData& d = *s.start_state;
   const int date = s.CURDATE;
   for_each_state_item(s, [&](const StateItem& item) {
+    // A table this run keeps empty (a process it does not use) may be absent:
+    // a state saved before the process existed serves a run without it.
+    if (item.table && !item.check && item.count == 0 && d.find(item.name) == nullptr) return;
     const StateFileItem& found = required(s, d, item.name);
     if (found.kind != static_cast<char>(item.kind))
       refuse_line(s, d.file, found.line,

@@ -368,4 +368,32 @@ void advance_event_counter(SimulationState& s) {
   }
 }
 
+void read_station_series(SimulationState& s, int i, std::vector<float>& height,
+                         std::vector<float>& period, std::vector<int>& date) {
+  height.clear();
+  period.clear();
+  date.clear();
+  DataFile f = station_file(s, i);
+  f.rewind();
+  for (int r = 1; r <= s.NWE; ++r) {
+    if (!next_record_line(f))
+      f.end_of_file_error("wave record " + std::to_string(r) +
+                          " of the NWE = " + std::to_string(s.NWE) + " records");
+    int d = 0;
+    int time = 0;
+    float hz = 0.0f, t = 0.0f, zz = 0.0f;
+    read_date_and_time(f, d, time);
+    f.require_value(hz, "the wave height");
+    f.require_value(t, "the wave period");
+    f.require_value(zz, "the wave angle");
+    // The validity limits of read_wave_events.
+    const bool valid =
+        hz >= 0.1f && t >= 0.1f && hz <= 98.0f && t <= 98.0f && zz <= 90.0f && zz >= -90.0f;
+    height.push_back(valid ? hz : kCalmHeight);
+    period.push_back(valid ? t : kCalmPeriod);
+    date.push_back(d);
+  }
+  f.rewind();
+}
+
 }  // namespace lotrema

@@ -2,6 +2,8 @@
 // event, and the reading of the due events of all stations.
 #pragma once
 
+#include <vector>
+
 #include "core/state.h"
 
 namespace lotrema {
@@ -17,5 +19,12 @@ bool wave_event_due(const SimulationState& s, int it);
 void read_wave_events(SimulationState& s);
 // Advances the event counter, with its cycling warning.
 void advance_event_counter(SimulationState& s);
+// Start-up, for a process that must know the whole wave record before the run:
+// the NWE records of station i's series from the first record of its file,
+// heights and periods after the validity limits of the events (a rejected
+// record is calm: height 0, period 0.1 s), and their dates. The file is
+// rewound afterwards and the run reads it as if it had not been touched.
+void read_station_series(SimulationState& s, int i, std::vector<float>& height,
+                         std::vector<float>& period, std::vector<int>& date);
 
 }  // namespace lotrema

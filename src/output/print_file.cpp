@@ -257,6 +257,26 @@ void write_cross_shore_echo(SimulationState& s) {
       line.write();
     }
   }
+  if (s.CROSSSHORE == 2) {
+    double sigma_lo = 0.0, sigma_hi = 0.0, ratio_lo = 0.0, ratio_hi = 0.0;
+    for (int j = 1; j <= s.N; ++j) {
+      const bool first = j == 1;
+      sigma_lo = first || s.SF_SIGMA(j) < sigma_lo ? s.SF_SIGMA(j) : sigma_lo;
+      sigma_hi = first || s.SF_SIGMA(j) > sigma_hi ? s.SF_SIGMA(j) : sigma_hi;
+      ratio_lo = first || s.SF_RATIO(j) < ratio_lo ? s.SF_RATIO(j) : ratio_lo;
+      ratio_hi = first || s.SF_RATIO(j) > ratio_hi ? s.SF_RATIO(j) : ratio_hi;
+    }
+    print_line(s, " CROSS-SHORE RESPONSE TO THE FALL VELOCITY: ON.  S STARTS AT 0");
+    print_line(s, "  DS/DT = C P**0.5 (OMEGA_EQ - OMEGA) / SIGMA, OMEGA = H/(W T)");
+    print_line(s, "  C = C+ ON ACCRETION, R C+ ON EROSION; P THE WAVE POWER (W/M)");
+    print_line(s, "  SFRATE C+ (M/S PER (W/M)**0.5) =", s.SFRATE,
+               "  SFMEMORY PHI (DAYS) =", s.SFMEMORY);
+    print_line(s, "  FALL VELOCITY W (M/S) =", static_cast<float>(s.sf_fall_velocity));
+    print_line(s, "  SIGMA OVER THE WAVE RECORD =", static_cast<float>(sigma_lo), "TO",
+               static_cast<float>(sigma_hi));
+    print_line(s, s.sf_ratio_given ? "  SFRATIO R =" : "  R FITTED OVER THE WAVE RECORD =",
+               static_cast<float>(ratio_lo), "TO", static_cast<float>(ratio_hi));
+  }
   if (s.sea_level_file || s.sea_level_rate) {
     if (s.sea_level_file) {
       std::string name = s.SEALEVELFILE;

@@ -447,6 +447,23 @@ void write_profile_terms(JsonWriter& w, const SimulationState& s) {
   else
     w.null();
   w.member("trend", s.trend_on);
+  if (s.CROSSSHORE == 2) {
+    // Present only when the response to the fall velocity is on.
+    w.key("fall_velocity_response");
+    w.begin_object();
+    w.member("fall_velocity", s.sf_fall_velocity);
+    w.member("memory_factor", s.sf_memory_factor);
+    w.member("ratio_fitted", !s.sf_ratio_given);
+    w.key("sigma");
+    w.begin_array();
+    for (int j = 1; j <= s.N; ++j) w.value(s.SF_SIGMA(j));
+    w.end_array();
+    w.key("ratio");
+    w.begin_array();
+    for (int j = 1; j <= s.N; ++j) w.value(s.SF_RATIO(j));
+    w.end_array();
+    w.end_object();
+  }
   w.key("cross_shore_ranges");
   w.begin_array();
   for (int k = 1; k <= s.NEQR; ++k) {
@@ -482,6 +499,12 @@ void write_keywords(JsonWriter& w, const SimulationState& s) {
   w.key("keywords");
   w.begin_object();
   for (const KeywordValue& v : s.keyword_values) {
+    // The values of the response to the fall velocity describe a run only
+    // when it is on; left out otherwise, the setup file of every run that
+    // does not use it stays as it was before the response existed.
+    const bool fall_velocity_keyword =
+        v.name == "SFRATE" || v.name == "SFMEMORY" || v.name == "SFRATIO";
+    if (fall_velocity_keyword && s.CROSSSHORE != 2) continue;
     w.key(v.name);
     if (!v.list) {
       Keywords::write_value(w, v, v.values.empty() ? 0.0 : v.values.front());

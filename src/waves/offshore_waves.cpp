@@ -152,7 +152,7 @@ void WAVPRE(SimulationState& s) {
   prepare_offshore_waves(s);
 }
 
-void prepare_offshore_waves(SimulationState& s) {
+int interpolate_station_waves(SimulationState& s) {
   const int nst = s.NSTATIONS;
   if (nst < 1) fatal("No wave station: the configuration needs a WAVEID line");
 
@@ -210,6 +210,11 @@ void prepare_offshore_waves(SimulationState& s) {
       break;
     }
   }
+  return last;
+}
+
+void prepare_offshore_waves(SimulationState& s) {
+  const int last = interpolate_station_waves(s);
 
   // The offshore angle in radians, against the regional contour when the
   // waves are given relative to it.

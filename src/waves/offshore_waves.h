@@ -12,6 +12,11 @@ namespace lotrema {
 void WAVPRE(SimulationState& s);
 // WAVPRE once the station events HZS, TS, ZZS are in place.
 void prepare_offshore_waves(SimulationState& s);
+// The first stage of it: HRF, TRF, ZRF, DRF of every boundary interpolated
+// between the stations' events (HRF with HAMP and the unit factor), up to the
+// first boundary without a positive period; returns that boundary (N+1 when
+// all have one).
+int interpolate_station_waves(SimulationState& s);
 // The copy of HRF, ZOFF and the event scalars kept for steps without a due event.
 void save_reference_waves(SimulationState& s);
 void restore_reference_waves(SimulationState& s);

@@ -183,12 +183,103 @@ TEST(CrossShoreRun, ClosedBeachConservesSandWithTheCrossShoreExchangeCounted) {
   EXPECT_LT(std::fabs(std::stod(prt.substr(at + 46))), 1e-6 * std::fabs(cross) * 8.0);
 }
 
+// The response to the fall velocity under daily waves that change every day,
+// on a straight coast under normal waves (no longshore transport): S follows
+// the series worked out from the formulas, with the memory as the explicit
+// weighted mean of the past Omega (the six records before the start form it),
+// sigma and the fitted ratio over the file's sixteen records.
+TEST(CrossShoreRun, FallVelocityResponseFollowsTheSeriesOfTheFormulas) {
+  const double height[] = {1.0, 1.25, 0.75, 1.5, 2.5,  3.0,  2.0, 1.25,
+                           1.0, 0.75, 0.5,  1.0, 2.25, 2.75, 1.5, 1.0};
+  const double period[] = {8.0, 9.0, 7.5, 10.0, 11.0, 12.0, 10.0, 9.0,
+                           8.5, 8.0, 7.0, 8.0,  10.5, 11.5, 9.0,  8.0};
+  constexpr int kRecords = 16;
+  constexpr int kFirst = 6;  // records 19991226 to 19991231 precede the start
+  std::string waves;
+  for (int k = 0; k < kRecords; ++k) {
+    const int date = k < kFirst ? 19991226 + k : 20000101 + (k - kFirst);
+    char line[80];
+    std::snprintf(line, sizeof line, "%d 0000 %.2f %.2f 0.0\n", date, height[k], period[k]);
+    waves += line;
+  }
+  // Settling velocity of 0.3 mm sand (Soulsby), the wave power, the memory
+  // factor of daily records with phi = 3 days.
+  const double d = 0.3e-3;
+  const double dstar = d * std::cbrt(9.81 * 1.65 / 1e-12);
+  const double w = 1e-6 / d * (std::sqrt(10.36 * 10.36 + 1.049 * std::pow(dstar, 3)) - 10.36);
+  const double f = std::pow(10.0, -1.0 / 3.0);
+  double omega[kRecords], power[kRecords], diff[kRecords];
+  for (int k = 0; k < kRecords; ++k) {
+    omega[k] = height[k] / (w * period[k]);
+    power[k] = 1025.0 * 9.81 * 9.81 * height[k] * height[k] * period[k] / (64.0 * 3.14159265358979);
+  }
+  // Omega_eq of record k: weight (1 - f) f^(i-1) on the Omega i records back,
+  // the rest, f^k, on the first record (the past before the file).
+  for (int k = 0; k < kRecords; ++k) {
+    double eq = std::pow(f, k) * omega[0];
+    for (int i = 1; i <= k; ++i) eq += (1.0 - f) * std::pow(f, i - 1) * omega[k - i];
+    diff[k] = eq - omega[k];
+  }
+  double mean = 0.0, var = 0.0, up = 0.0, down = 0.0;
+  for (double x : diff) mean += x / kRecords;
+  for (double x : diff) var += (x - mean) * (x - mean) / kRecords;
+  const double sigma = std::sqrt(var);
+  for (int k = 0; k < kRecords; ++k)
+    (diff[k] >= 0.0 ? up : down) += std::sqrt(power[k]) * diff[k] / sigma;
+
+  struct Case {
+    const char* ratio_line;
+    double ratio;
+  } cases[] = {{"", up / -down}, {"SFRATIO: 1.5\n", 1.5}};
+  for (const Case& k : cases) {
+    ScratchDir dir;
+    CoastCase c =
+        straight_coast(std::string("CROSSSHORE: 2\nSFRATE: 2.0E-7\nSFMEMORY: 3\n") + k.ratio_line);
+    c.dt = 24.0;
+    c.end = 20000110;
+    std::string cfg = c.config();
+    const std::string station = "WAVEID: 10, 10, 0, waves.dat";
+    ASSERT_NE(cfg.find(station), std::string::npos);
+    cfg.replace(cfg.find(station), station.size(), "WAVEID: 10, 10, 16, waves.dat");
+    dir.write("case.cfg", cfg);
+    dir.write("shore.dat", CoastCase::profile(c.shoreline));
+    dir.write("contour.dat", CoastCase::profile(std::vector<double>(20, 0.0)));
+    dir.write("waves.dat", waves);
+    const auto run = run_lotrema(dir.path(), {"case.cfg"});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const auto xsh = read_records(dir.read("run.xsh"));
+    const auto slo = read_records(dir.read("run.slo"));
+    ASSERT_GE(xsh.size(), 10u);
+    double s = 0.0;
+    for (std::size_t r = 0; r + 1 < xsh.size(); ++r) {
+      for (int j = 0; j < 20; ++j) {
+        EXPECT_NEAR(xsh[r].values[j], s, 0.006) << k.ratio_line << " record " << r;
+        EXPECT_NEAR(slo[r].values[j] - 100.0, s, 0.011);
+      }
+      const int rec = kFirst + static_cast<int>(r);
+      const double cr = diff[rec] >= 0.0 ? 2.0e-7 : k.ratio * 2.0e-7;
+      s += cr * std::sqrt(power[rec]) * diff[rec] / sigma * 86400.0;
+    }
+    EXPECT_NE(dir.read("run.prt").find("CROSS-SHORE RESPONSE TO THE FALL VELOCITY: ON"),
+              std::string::npos);
+  }
+}
+
 TEST(CrossShoreRun, BadSettingsAreRefusedNamingTheKeyword) {
   struct Case {
     const char* lines;
     const char* message;
   } cases[] = {
-      {"CROSSSHORE: 2\n", "CROSSSHORE must be 0 (off) or 1"},
+      {"CROSSSHORE: 3\n", "CROSSSHORE must be 0 (off), 1 (equilibrium response to the wave"},
+      // The response to the fall velocity: its memory, its rate, its ratio,
+      // and the wave series its memory counts records of.
+      {"CROSSSHORE: 2\nSFRATE: 1.0E-7\n", "SFMEMORY is 0 days: it must lie in 1..2000 days."},
+      {"CROSSSHORE: 2\nSFRATE: -1.0E-8\nSFMEMORY: 30\n", "SFRATE is -1e-08 m/s per (W/m)^0.5"},
+      {"CROSSSHORE: 2\nSFRATE: 0.01\nSFMEMORY: 30\n", "SFRATE is 0.01 m/s per (W/m)^0.5: it"},
+      {"CROSSSHORE: 2\nSFRATE: 1.0E-7\nSFMEMORY: 30\nSFRATIO: -2\n",
+       "SFRATIO is -2: it must lie in 0..100."},
+      {"CROSSSHORE: 2\nSFRATE: 1.0E-7\nSFMEMORY: 30\n",
+       "CROSSSHORE 2 needs a time series of waves"},
       {"CROSSSHORE: 1\nEQSLOPE: 0.01\nEQOFFSET: 1\nEQACCRETION: 0.1\nEQEROSION: 0.1\n",
        "the slope a (EQSLOPE) must be < 0"},
       {"CROSSSHORE: 1\nEQSLOPE: -0.01\nEQOFFSET: 1\nEQACCRETION: 0.1\nEQEROSION: -0.1\n",

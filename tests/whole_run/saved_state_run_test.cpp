@@ -153,6 +153,10 @@ std::vector<SplitCase> split_cases() {
   breakwaters.levels = true;
   breakwaters.own_contour = true;
   cases.push_back(breakwaters);
+  // The response to the fall velocity: its memory goes on across B, and the
+  // normalisation over the wave record is the whole run's.
+  cases.push_back({"the response to the fall velocity",
+                   "CROSSSHORE: 2\nSFRATE: 2.0E-7\nSFMEMORY: 10\nTREND: -0.4\n"});
   return cases;
 }
 
@@ -291,6 +295,11 @@ TEST(SavedStateRun, StateThatDoesNotFitTheRunIsRefused) {
       {"an item missing", second, replaced("\nVVSE f 1 ", "\nVVSX f 1 "),
        "State file b.state: the item VVSE is missing"},
       {"no such file", with("b.state", "none.state"), "", "Cannot open the state file none.state"},
+      // A state saved without the response to the fall velocity has no memory
+      // for a run that uses it.
+      {"the fall-velocity response on",
+       with("CROSSSHORE: 1", "CROSSSHORE: 2\nSFRATE: 1.0E-7\nSFMEMORY: 10"), "",
+       "the item SF_SIGMA holds 0 values, this run needs 60"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -300,6 +309,16 @@ TEST(SavedStateRun, StateThatDoesNotFitTheRunIsRefused) {
     EXPECT_EQ(run.status, 1) << run.output;
     EXPECT_NE(run.output.find(c.expected), std::string::npos) << run.output;
   }
+  // A state saved before the response existed lacks its (empty) items: a run
+  // without the response takes it.
+  std::string before;
+  for (const std::string& line : lines_of(state))
+    if (line.rfind("SF_", 0) != 0) before += line + "\n";
+  ASSERT_NE(before.size(), state.size());
+  dir.write("b.state", before);
+  dir.write("b.cfg", second);
+  const auto run = run_lotrema(dir.path(), {"b.cfg"});
+  EXPECT_EQ(run.status, 0) << run.output;
 }
 
 TEST(SavedStateRun, SaveDatesOutsideTheRunOrWithoutAFileAreRefused) {
