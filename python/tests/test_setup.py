@@ -126,6 +126,15 @@ def test_map_coordinates_of_a_georeferenced_grid(program, tmp_path):
         tmp_path / "out" / "run.prt").read_text()
 
 
+def test_a_relative_program_is_named_from_the_current_folder(program, tmp_path, monkeypatch):
+    """--program ./lotrema names the program in the folder the command runs
+    in, although the check itself runs in the configuration's folder."""
+    config = Case().write(tmp_path / "study")
+    monkeypatch.chdir(program.parent)
+    setup = check_configuration(config, program=f"./{program.name}")
+    assert setup.n == 12
+
+
 @pytest.mark.parametrize("extra,message", [
     (["ORIGINX: 1.0", "ORIGINY: 2.0"], "ORIGINX, ORIGINY and EPSG go together: EPSG missing."),
     (["EPSG: 32617"], "ORIGINX and ORIGINY missing"),

@@ -416,6 +416,10 @@ def check_configuration(config, run_dir=None, program=None) -> Setup:
     if not program.is_file():
         raise SetupError(f"{program}: no such program; {HOW_TO_GET_PROGRAM}")
     name = os.path.relpath(config.resolve(), run_dir.resolve())
+    # The check runs in the configuration's folder; a program named by a
+    # relative path was named (and found above) from the folder the command
+    # runs in.
+    program = program.absolute()
     with tempfile.TemporaryDirectory(prefix="lotrema-check-") as tmp:
         target = Path(tmp) / "check.setup.json"
         done = subprocess.run([str(program), "--check", name, "--setup", str(target)],
