@@ -12,7 +12,6 @@ from __future__ import annotations
 
 import argparse
 import sys
-import warnings
 from pathlib import Path
 
 from .._version import __version__
@@ -49,18 +48,14 @@ def main(argv=None) -> int:
     argv = list(sys.argv[1:] if argv is None else argv)
     command = argv[0] if argv and argv[0] in ("status", "report") else None
     args = _parser(command).parse_args(argv[1:] if command else argv)
-    from .prepare import unexpected
+    from .prepare import guarded, warnings_as_lines
 
-    def show(message, category, filename, lineno, file=None, line=None):
-        print(f"{PROG}: warning: {message}", file=sys.stderr)
-
-    warnings.showwarning = show
-    warnings.simplefilter("always", UserWarning)
+    warnings_as_lines(PROG)
     from ..calibrate.calibfile import read_calibration
     from ..calibrate import workflow
     from ..io.setup import named_program
 
-    try:
+    def run() -> int:
         if command == "status":
             return workflow.status(Path(args.folder))
         if command == "report":
@@ -78,11 +73,4 @@ def main(argv=None) -> int:
               + ", ".join(f"{k} = {v:g}" for k, v in (state["best"] or {}).items()))
         print(out / "report.md")
         return 0
-    except KeyboardInterrupt:
-        print(f"{PROG}: interrupted; run it again to resume", file=sys.stderr)
-        return 130
-    except (OSError, ValueError, RuntimeError) as e:
-        print(f"{PROG}: error: {e}", file=sys.stderr)
-        return 1
-    except Exception as e:  # noqa: BLE001 - the last guard: no traceback
-        return unexpected(PROG, e)
+    return guarded(PROG, run, "interrupted; run it again to resume")

@@ -1,6 +1,6 @@
 """Command line of lotrema-predict.
 
-    lotrema-predict CFG --from D --to D --initial SPEC [--spin-up D]
+    lotrema-predict CFG --from D --to D --initial SOURCE [--spin-up D]
                     --transects T --targets TARGET -o OUT [--program P] [--keep DIR]
                     [--ensemble CALIB_DIR [--members N] [--tolerance X]
                      [--percentiles 5,50,95] [--observations CSV]]
@@ -14,7 +14,6 @@ from __future__ import annotations
 import argparse
 import math
 import sys
-import warnings
 from pathlib import Path
 
 from .._version import __version__
@@ -37,7 +36,7 @@ def _parser() -> argparse.ArgumentParser:
                    help="first day of the prediction (YYYY-MM-DD)")
     p.add_argument("--to", dest="end", required=True, metavar="D",
                    help="last day of the prediction (the run's SIMDATE)")
-    p.add_argument("--initial", required=True, metavar="SPEC",
+    p.add_argument("--initial", required=True, metavar="SOURCE",
                    help="state:FILE (a saved state dated --from), observations:FILE@D1:D2 (the "
                         "observed shorelines of that window, averaged per transect) or "
                         "row:FILE@DATE (one row of a table at the transects)")
@@ -91,17 +90,13 @@ def _percentiles(text: str) -> tuple:
 
 def main(argv=None) -> int:
     args = _parser().parse_args(argv)
-    from .prepare import unexpected
+    from .prepare import guarded, warnings_as_lines
 
-    def show(message, category, filename, lineno, file=None, line=None):
-        print(f"{PROG}: warning: {message}", file=sys.stderr)
-
-    warnings.showwarning = show
-    warnings.simplefilter("always", UserWarning)
+    warnings_as_lines(PROG)
     from ..predict import initial as init
     from ..predict.workflow import Request, predict
 
-    try:
+    def run() -> int:
         if args.members < 1:
             raise ValueError(f"--members {args.members}: at least 1")
         if args.jobs < 1:
@@ -148,11 +143,4 @@ def main(argv=None) -> int:
         for path in predict(req):
             print(path)
         return 0
-    except KeyboardInterrupt:
-        print(f"{PROG}: interrupted", file=sys.stderr)
-        return 130
-    except (OSError, ValueError, RuntimeError) as e:
-        print(f"{PROG}: error: {e}", file=sys.stderr)
-        return 1
-    except Exception as e:  # noqa: BLE001 - the last guard: no traceback
-        return unexpected(PROG, e)
+    return guarded(PROG, run)

@@ -49,6 +49,33 @@ def unexpected(prog: str, e: BaseException) -> int:
     return 1
 
 
+def guarded(prog: str, body, interrupted: str = "interrupted") -> int:
+    """Runs a command's body under the guards of a command line: Ctrl-C
+    (exit 130), a refused input (one line, exit 1) and, last, a failure no
+    check foresaw."""
+    try:
+        return body()
+    except KeyboardInterrupt:
+        print(f"{prog}: {interrupted}", file=sys.stderr)
+        return 130
+    except (OSError, ValueError, RuntimeError) as e:
+        print(f"{prog}: error: {e}", file=sys.stderr)
+        return 1
+    except Exception as e:  # noqa: BLE001 - the last guard: no traceback
+        return unexpected(prog, e)
+
+
+def warnings_as_lines(prog: str) -> None:
+    """Python warnings of a command as one line each: 'PROG: warning: ...'."""
+    import warnings
+
+    def show(message, category, filename, lineno, file=None, line=None):
+        print(f"{prog}: warning: {message}", file=sys.stderr)
+
+    warnings.showwarning = show
+    warnings.simplefilter("always", UserWarning)
+
+
 def _check_grid_options(args) -> None:
     """Options that would write a configuration the program refuses, or
     files outside the output folder."""

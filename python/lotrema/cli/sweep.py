@@ -105,19 +105,10 @@ def _parser() -> argparse.ArgumentParser:
 
 def main(argv=None) -> int:
     args = _parser().parse_args(argv)
-    try:
-        return {"plan": _plan, "run": _run, "status": _status, "collect": _collect}[
-            args.command](args)
-    except KeyboardInterrupt:
-        print(f"{PROG}: interrupted", file=sys.stderr)
-        return 130
-    except (OSError, ValueError, RuntimeError) as e:
-        print(f"{PROG}: error: {e}", file=sys.stderr)
-        return 1
-    except Exception as e:  # noqa: BLE001 - the last guard: no traceback
-        from .prepare import unexpected
+    from .prepare import guarded
 
-        return unexpected(PROG, e)
+    command = {"plan": _plan, "run": _run, "status": _status, "collect": _collect}[args.command]
+    return guarded(PROG, lambda: command(args))
 
 
 def _plan(args) -> int:

@@ -95,6 +95,24 @@ def read_table_rows(path) -> list:
     return out
 
 
+def header_date_column(header: list, body: list, where: str, error=ValueError) -> int:
+    """The column of the dates of a table, after checking that no column
+    name is given twice: a column named as a date column, else the column
+    after a leading row index, else the first. ``where`` names the header
+    line in the message; ``error`` is the refusal's exception class."""
+    seen: dict = {}
+    for j, name in enumerate(header, start=1):
+        if name and name in seen:
+            raise error(f"{where}: column name {name!r} given twice (columns {seen[name]} "
+                        f"and {j})")
+        seen[name] = j
+    lower = [h.lower() for h in header]
+    date_col = next((i for i, h in enumerate(lower) if h in DATE_COLUMNS), None)
+    if date_col is None:
+        date_col = 1 if _index_column(header, body) and len(header) > 1 else 0
+    return date_col
+
+
 def _index_column(header: list, body: list) -> bool:
     """A leading unnamed column of whole numbers: the row index that
     table libraries write."""
@@ -133,16 +151,7 @@ def read_observations(path, table: TransectTable | None = None,
             raise ValueError(f"{path}, line {line}: {len(r)} values, but the header has "
                              f"{width} columns")
     body = [(line, r[:width]) for line, r in body]
-    seen: dict = {}
-    for j, name in enumerate(header, start=1):
-        if name and name in seen:
-            raise ValueError(f"{path}, line 1: column name {name!r} given twice (columns "
-                             f"{seen[name]} and {j})")
-        seen[name] = j
-    lower = [h.lower() for h in header]
-    date_col = next((i for i, h in enumerate(lower) if h in DATE_COLUMNS), None)
-    if date_col is None:
-        date_col = 1 if _index_column(header, body) and width > 1 else 0
+    date_col = header_date_column(header, body, f"{path}, line 1", ValueError)
     skip = {date_col}
     if date_col != 0 and _index_column(header, body):
         skip.add(0)

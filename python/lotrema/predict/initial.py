@@ -59,11 +59,11 @@ def parse_day(text: str, what: str) -> np.datetime64:
     return np.datetime64(d.isoformat(), "s")
 
 
-def parse_initial(spec: str) -> Initial:
+def parse_initial(source: str) -> Initial:
     """The --initial value; the file must exist."""
-    kind, sep, rest = spec.partition(":")
+    kind, sep, rest = source.partition(":")
     if not sep or kind not in ("state", "observations", "row"):
-        raise InitialError(f"--initial {spec!r}: give state:FILE, observations:FILE@D1:D2 or "
+        raise InitialError(f"--initial {source!r}: give state:FILE, observations:FILE@D1:D2 or "
                            "row:FILE@DATE")
     first = last = None
     if kind == "state":
@@ -71,21 +71,21 @@ def parse_initial(spec: str) -> Initial:
     else:
         name, at, when = rest.rpartition("@")
         if not at or not name:
-            raise InitialError(f"--initial {spec!r}: the date is missing ({kind}:FILE@"
+            raise InitialError(f"--initial {source!r}: the date is missing ({kind}:FILE@"
                                + ("D1:D2)" if kind == "observations" else "DATE)"))
         if kind == "observations":
             a, colon, b = when.partition(":")
             if not colon:
-                raise InitialError(f"--initial {spec!r}: observations need a window D1:D2")
+                raise InitialError(f"--initial {source!r}: observations need a window D1:D2")
             first = parse_day(a, "--initial: the window's first day")
             last = parse_day(b, "--initial: the window's last day")
             if last < first:
-                raise InitialError(f"--initial {spec!r}: the window ends before it begins")
+                raise InitialError(f"--initial {source!r}: the window ends before it begins")
         else:
             first = parse_day(when, "--initial: the row's date")
     path = Path(name)
     if not path.is_file():
-        raise InitialError(f"--initial {spec!r}: {name}: no such file")
+        raise InitialError(f"--initial {source!r}: {name}: no such file")
     return Initial(kind, path, first, last)
 
 

@@ -19,7 +19,7 @@ from pathlib import Path
 
 import numpy as np
 
-from ..io.observations import DATE_COLUMNS, _index_column, parse_time, read_table_rows
+from ..io.observations import header_date_column, parse_time, read_table_rows
 
 
 class TargetError(ValueError):
@@ -67,16 +67,7 @@ def read_target(path, transect_ids) -> Target:
         lines.pop()
     header = [h.strip() for h in records[0][1]]
     body = records[1:]
-    seen: dict = {}
-    for j, name in enumerate(header, start=1):
-        if name and name in seen:
-            raise TargetError(f"{path}, line {records[0][0]}: column name {name!r} given twice "
-                              f"(columns {seen[name]} and {j})")
-        seen[name] = j
-    lower = [h.lower() for h in header]
-    date_col = next((i for i, h in enumerate(lower) if h in DATE_COLUMNS), None)
-    if date_col is None:
-        date_col = 1 if _index_column(header, body) and len(header) > 1 else 0
+    date_col = header_date_column(header, body, f"{path}, line {records[0][0]}", TargetError)
     wanted = set(str(t) for t in transect_ids)
     columns = {name: i for i, name in enumerate(header)
                if i != date_col and name in wanted}
